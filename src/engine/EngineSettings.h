@@ -1,0 +1,28 @@
+#pragma once
+
+// The per-block settings record the processor fills from its parameters and
+// hands to the engine. Values arrive unclamped; the engine limits every field
+// to its range before use.
+struct EngineSettings
+{
+    float amount = 0.5f;
+    int rateIndex = 1;
+    int repeats = 4;
+    float reverseChance = 0.25f;
+    float pitch = 0.5f;
+    int seed = 42;
+    float declick = 0.0f;
+    float punch = 0.0f;
+    float glide = 0.0f;
+    float tape = 0.0f;
+    float filter = 0.0f;
+    int patternIndex = 0;
+    bool hold = false;
+    bool repeatOn = true;
+    double lengthBeats = 0.0;
+    bool lengthFixed = false;
+    float roll = 0.0f;
+    float fade = 0.0f;
+    float snip = 0.0f;
+    float crush = 0.0f;
+};

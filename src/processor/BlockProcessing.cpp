@@ -1,0 +1,203 @@
+#include "PlinketAudioProcessor.h"
+
+#include "engine/SoftClip.h"
+
+namespace
+{
+constexpr double lengthBeatsByIndex[]{ 0.0, 0.5, 1.0, 2.0, 4.0, 8.0 };
+constexpr float landingTolerance = 1.0e-5f;
+constexpr float bypassLandingTolerance = 1.0e-4f;
+
+bool isOn (const std::atomic<float>* handle) noexcept
+{
+    return handle->load (std::memory_order_relaxed) > 0.5f;
+}
+
+float valueOf (const std::atomic<float>* handle) noexcept
+{
+    return handle->load (std::memory_order_relaxed);
+}
+
+float decibelsToGain (float decibels) noexcept
+{
+    return std::pow (10.0f, 0.05f * juce::jlimit (-24.0f, 12.0f, decibels));
+}
+
+// 0 is full declick, 0.5 neither, 1 full punch.
+void splitDeclickPunch (float soft, float& declick, float& punch) noexcept
+{
+    if (soft < 0.0f)
+    {
+        declick = 1.0f;
+        punch = 0.0f;
+        return;
+    }
+
+    soft = std::min (soft, 1.0f);
+    declick = soft < 0.5f ? (0.5f - soft) * 2.0f : 0.0f;
+    punch = soft > 0.5f ? (soft - 0.5f) * 2.0f : 0.0f;
+}
+
+float smoothTowards (float current, float target, float coeff) noexcept
+{
+    current += (target - current) * coeff;
+    return std::abs (target - current) <= landingTolerance ? target : current;
+}
+} // namespace
+
+void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate = sampleRate > 1000.0 ? sampleRate : 44100.0;
+    maxBlockSize = maximumExpectedSamplesPerBlock > 64 ? maximumExpectedSamplesPerBlock : 64;
+    engine.prepare (currentSampleRate);
+    workBuffer.setSize (2, maxBlockSize, false, false, false);
+    workBuffer.clear();
+    bypassRampStep = 1.0f / std::max ((float) (currentSampleRate * 0.005), 16.0f);
+    smoothingCoeff = 1.0f - std::exp (-1.0f / (float) (currentSampleRate * 0.01));
+
+    // A host that prepares while bypassed starts fully dry, without a ramp.
+    bypassEngaged = isOn (bypassParam);
+    bypassMix = bypassEngaged ? 1.0f : 0.0f;
+    smoothedMix = juce::jlimit (0.0f, 1.0f, valueOf (mixParam));
+    smoothedGain = decibelsToGain (valueOf (gainParam));
+}
+
+void PlinketAudioProcessor::releaseResources()
+{
+    engine.reset();
+}
+
+void PlinketAudioProcessor::reset()
+{
+    engine.reset();
+}
+
+EngineSettings PlinketAudioProcessor::readEngineSettings() const
+{
+    EngineSettings s;
+    s.amount = valueOf (amountParam);
+    s.rateIndex = (int) valueOf (rateParam);
+    s.repeats = (int) valueOf (repeatsParam);
+    s.reverseChance = valueOf (reverseParam);
+    s.pitch = valueOf (pitchParam);
+    s.seed = (int) valueOf (seedParam);
+    splitDeclickPunch (valueOf (softParam), s.declick, s.punch);
+    s.glide = valueOf (glideParam);
+    s.tape = valueOf (tapeParam);
+    s.filter = valueOf (filterParam);
+    s.patternIndex = (int) valueOf (patternParam);
+    s.hold = isOn (holdParam);
+    s.repeatOn = isOn (coreParam);
+    s.lengthBeats = lengthBeatsByIndex[juce::jlimit (0, 5, (int) valueOf (lengthParam))];
+    s.lengthFixed = s.lengthBeats > 0.0;
+    s.roll = valueOf (rollParam);
+    s.fade = valueOf (fadeParam);
+    s.snip = valueOf (snipParam);
+    s.crush = valueOf (crushParam);
+    return s;
+}
+
+void PlinketAudioProcessor::readHostPosition (double& bpm, double& ppq, bool& isPlaying)
+{
+    bpm = 120.0;
+    ppq = 0.0;
+    isPlaying = false;
+
+    auto* playHead = getPlayHead();
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+    if (! position.hasValue())
+        return;
+
+    if (const auto tempo = position->getBpm())
+        bpm = *tempo;
+
+    // Without a beat position the engine cannot lock to the host, so it runs free.
+    if (const auto hostPpq = position->getPpqPosition())
+    {
+        ppq = *hostPpq;
+        isPlaying = position->getIsPlaying();
+    }
+}
+
+void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (numSamples <= 0 || buffer.getNumChannels() == 0 || maxBlockSize <= 0)
+        return;
+
+    const bool bypassOn = isOn (bypassParam);
+    if (bypassOn && bypassMix >= 1.0f)
+    {
+        bypassEngaged = true;
+        triggerFlash.store (0.0f, std::memory_order_relaxed);
+        triggerKind.store (0, std::memory_order_relaxed);
+        return;
+    }
+
+    engine.applySettings (readEngineSettings());
+
+    if (bypassEngaged)
+        engine.requestRetrigger();
+    bypassEngaged = bypassOn;
+
+    double bpm, ppq;
+    bool isPlaying;
+    readHostPosition (bpm, ppq, isPlaying);
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
+    const float mixTarget = juce::jlimit (0.0f, 1.0f, valueOf (mixParam));
+    const float gainTarget = decibelsToGain (valueOf (gainParam));
+
+    for (int offset = 0; offset < numSamples; offset += maxBlockSize)
+    {
+        const int count = std::min (numSamples - offset, maxBlockSize);
+        const double chunkPpq = offset * bpm / (currentSampleRate * 60.0) + ppq;
+        processChunk (left + offset, right != nullptr ? right + offset : nullptr, count, bpm, chunkPpq, isPlaying,
+                      mixTarget, gainTarget, bypassOn);
+    }
+
+    triggerFlash.store (engine.flashLevel, std::memory_order_relaxed);
+    triggerKind.store ((juce::uint32) engine.eventKind, std::memory_order_relaxed);
+}
+
+void PlinketAudioProcessor::processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying,
+                                          float mixTarget, float gainTarget, bool bypassOn)
+{
+    auto* dryLeft = workBuffer.getWritePointer (0);
+    auto* dryRight = workBuffer.getWritePointer (1);
+    std::copy (left, left + count, dryLeft);
+    std::copy (right != nullptr ? right : left, (right != nullptr ? right : left) + count, dryRight);
+
+    engine.process (left, right, count, bpm, ppq, isPlaying);
+
+    const float bypassGoal = bypassOn ? 1.0f : 0.0f;
+    const float bypassStep = bypassOn ? bypassRampStep : -bypassRampStep;
+
+    for (int k = 0; k < count; ++k)
+    {
+        smoothedMix = smoothTowards (smoothedMix, mixTarget, smoothingCoeff);
+        smoothedGain = smoothTowards (smoothedGain, gainTarget, smoothingCoeff);
+
+        bypassMix = juce::jlimit (0.0f, 1.0f, bypassMix + bypassStep);
+        if (std::abs (bypassMix - bypassGoal) <= bypassLandingTolerance)
+            bypassMix = bypassGoal;
+
+        const float yLeft = softClip (((left[k] - dryLeft[k]) * smoothedMix + dryLeft[k]) * smoothedGain);
+        left[k] = yLeft + (dryLeft[k] - yLeft) * bypassMix;
+
+        if (right != nullptr)
+        {
+            const float yRight = softClip (((right[k] - dryRight[k]) * smoothedMix + dryRight[k]) * smoothedGain);
+            right[k] = yRight + (dryRight[k] - yRight) * bypassMix;
+        }
+    }
+}

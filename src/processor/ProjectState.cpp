@@ -1,0 +1,55 @@
+#include "PlinketAudioProcessor.h"
+
+namespace
+{
+constexpr float minimumScale = 0.6f;
+constexpr float maximumScale = 1.3f;
+
+float restoredScale (const juce::var& stored)
+{
+    const auto scale = (float) (double) stored;
+
+    // A damaged project could carry "nan" or "inf"; the editor must still get a usable size.
+    if (! std::isfinite (scale))
+        return 1.0f;
+
+    return juce::jlimit (minimumScale, maximumScale, scale);
+}
+} // namespace
+
+void PlinketAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = valueTreeState.copyState();
+    state.setProperty ("presetName", getPresetName(), nullptr);
+    state.setProperty ("presetIsFactory", getPresetIsFactory(), nullptr);
+    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void PlinketAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
+        return;
+
+    valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+
+    const auto restored = valueTreeState.copyState();
+    auto name = restored.getProperty ("presetName", "Init").toString();
+    if (name.isEmpty())
+        name = "Init";
+
+    setPresetIdentity (name, (bool) restored.getProperty ("presetIsFactory", true));
+    uiScale.store (restoredScale (restored.getProperty ("uiScale", 1.0)));
+
+    juce::WeakReference<PlinketAudioProcessor> weakThis (this);
+    juce::MessageManager::callAsync (
+        [weakThis, name]
+        {
+            if (auto* processor = weakThis.get())
+                processor->rebuildPresetBaseline (name);
+        });
+}
