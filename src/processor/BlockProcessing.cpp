@@ -38,10 +38,13 @@ void splitDeclickPunch (float soft, float& declick, float& punch) noexcept
     punch = soft > 0.5f ? (soft - 0.5f) * 2.0f : 0.0f;
 }
 
+// In single precision the one-pole's step rounds away to nothing a little
+// short of the landing tolerance; a step that no longer moves lands as well,
+// so the smoothed value always ends exactly on its target.
 float smoothTowards (float current, float target, float coeff) noexcept
 {
-    current += (target - current) * coeff;
-    return std::abs (target - current) <= landingTolerance ? target : current;
+    const float next = current + (target - current) * coeff;
+    return std::abs (target - next) <= landingTolerance || juce::exactlyEqual (next, current) ? target : next;
 }
 } // namespace
 
@@ -103,11 +106,11 @@ void PlinketAudioProcessor::readHostPosition (double& bpm, double& ppq, bool& is
     ppq = 0.0;
     isPlaying = false;
 
-    auto* playHead = getPlayHead();
-    if (playHead == nullptr)
+    auto* hostPlayHead = getPlayHead();
+    if (hostPlayHead == nullptr)
         return;
 
-    const auto position = playHead->getPosition();
+    const auto position = hostPlayHead->getPosition();
     if (! position.hasValue())
         return;
 

@@ -17,6 +17,32 @@ float restoredScale (const juce::var& stored)
 }
 } // namespace
 
+void PlinketAudioProcessor::completeParameterChildren (juce::ValueTree& restored) const
+{
+    // Left alone, the framework would reset a parameter the project does not
+    // name to its default and keep a child without a value unsaved. A project
+    // written before a parameter existed must leave that parameter as it is.
+    for (auto* parameter : getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        auto child = restored.getChildWithProperty ("id", ranged->getParameterID());
+        if (! child.isValid())
+        {
+            child = juce::ValueTree ("PARAM");
+            child.setProperty ("id", ranged->getParameterID(), nullptr);
+            child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+            restored.appendChild (child, nullptr);
+        }
+        else if (! child.hasProperty ("value"))
+        {
+            child.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+        }
+    }
+}
+
 void PlinketAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = valueTreeState.copyState();
@@ -35,9 +61,10 @@ void PlinketAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
         return;
 
-    valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    auto restored = juce::ValueTree::fromXml (*xml);
+    completeParameterChildren (restored);
+    valueTreeState.replaceState (restored);
 
-    const auto restored = valueTreeState.copyState();
     auto name = restored.getProperty ("presetName", "Init").toString();
     if (name.isEmpty())
         name = "Init";

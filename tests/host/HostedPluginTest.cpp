@@ -1,0 +1,184 @@
+#include "support/HostSimulation.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+const juce::File bundle{ PLINKET_VST3_BUNDLE };
+
+juce::PluginDescription describePlugin()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+    return found.size() == 1 ? *found[0] : juce::PluginDescription();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (describePlugin(), 48000.0, 512, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+struct HostedParameterRow
+{
+    const char* name;
+    const char* defaultText;
+};
+
+const HostedParameterRow hostedParameters[]{
+    { "Plinket Amount", "0.5000" },
+    { "Plinket Rate", "1/8" },
+    { "Plinket Repeats", "4" },
+    { "Plinket Roll", "0.0000" },
+    { "Plinket Declick/Punch", "0.5000" },
+    { "Plinket Reverse", "0.2500" },
+    { "Plinket Pitch", "0.5000" },
+    { "Plinket Seed", "42" },
+    { "Plinket Glide", "0.0000" },
+    { "Plinket Tape", "0.0000" },
+    { "Plinket Snip", "0.0000" },
+    { "Plinket Fade", "0.0000" },
+    { "Plinket Filter", "0.0000" },
+    { "Plinket Pattern", "DICE" },
+    { "Plinket Hold", "Off" },
+    { "Plinket Crush", "0.0000" },
+    { "Plinket Length", "AUTO" },
+    { "Plinket Repeat", "On" },
+    { "Mix", "1.0000" },
+    { "Output", "0.0" },
+    { "Bypass", "Off" },
+};
+} // namespace
+
+TEST (HostedPlugin, FactoryDescribesOneModulationEffect)
+{
+    ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+    const auto description = describePlugin();
+
+    EXPECT_EQ (description.name, "Plinket");
+    EXPECT_EQ (description.manufacturerName, "Orvane");
+    EXPECT_EQ (description.category, "Fx|Modulation");
+    EXPECT_EQ (description.version, "2.1.1");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+}
+
+TEST (HostedPlugin, ParametersAppearInOrderWithNamesAndDefaultTexts)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), (int) std::size (hostedParameters));
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (parameters[i]->getName (100), hostedParameters[i].name);
+        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), juce::String (hostedParameters[i].defaultText));
+    }
+
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+}
+
+TEST (HostedPlugin, AcceptsStereoAndMonoButNotMixedLayouts)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    auto layoutOf = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        return layout;
+    };
+
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (
+        layoutOf (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+    EXPECT_TRUE (plugin->setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 1);
+    EXPECT_FALSE (plugin->setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+}
+
+TEST (HostedPlugin, StateSavedByOneInstanceRestoresInAnother)
+{
+    auto source = loadPlugin();
+    auto target = loadPlugin();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (target, nullptr);
+
+    // Hosted parameters are normalised: amount 0.8, rate 3 of 0..6 ("1/32"), bypass on.
+    const auto& sourceParameters = source->getParameters();
+    sourceParameters[0]->setValueNotifyingHost (0.8f);
+    sourceParameters[1]->setValueNotifyingHost (0.5f);
+    sourceParameters[20]->setValueNotifyingHost (1.0f);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    target->setStateInformation (state.getData(), (int) state.getSize());
+
+    const auto& targetParameters = target->getParameters();
+    for (int i = 0; i < sourceParameters.size(); ++i)
+        EXPECT_FLOAT_EQ (targetParameters[i]->getValue(), sourceParameters[i]->getValue()) << i;
+    EXPECT_EQ (targetParameters[1]->getCurrentValueAsText(), "1/32");
+    EXPECT_EQ (targetParameters[20]->getCurrentValueAsText(), "On");
+}
+
+TEST (HostedPlugin, ProcessesAudioAsAHostDrivesIt)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plinket::test::FakePlayHead playHead;
+    plugin->setPlayHead (&playHead);
+    plugin->prepareToPlay (48000.0, 512);
+
+    juce::MidiBuffer midi;
+    for (int start = 0; start < 48000; start += 512)
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        plinket::test::fillUnique (block, start);
+        plugin->processBlock (block, midi);
+        for (int i = 0; i < 512; ++i)
+            ASSERT_LT (std::abs (block.getSample (0, i)), 1.0f);
+        playHead.advance (512, 48000.0);
+    }
+    plugin->releaseResources();
+}
+
+TEST (HostedPlugin, ModuleInfoListsTheThreeClasses)
+{
+    const auto moduleInfo = bundle.getChildFile ("Contents/Resources/moduleinfo.json");
+    ASSERT_TRUE (moduleInfo.existsAsFile());
+    const auto json = juce::JSON::parse (moduleInfo);
+
+    EXPECT_EQ (json["Name"].toString(), "Plinket");
+    EXPECT_EQ (json["Version"].toString(), "2.1.1");
+    EXPECT_EQ (json["Factory Info"]["Vendor"].toString(), "Orvane");
+
+    const auto* classes = json["Classes"].getArray();
+    ASSERT_NE (classes, nullptr);
+    ASSERT_EQ (classes->size(), 3);
+
+    const std::pair<const char*, const char*> expected[]{
+        { "ABCDEF019182FAEB4F72766E506C6E6B", "Audio Module Class" },
+        { "ABCDEF011234ABCD4F72766E506C6E6B", "Component Controller Class" },
+        { "ABCDEF01C0DEF00D4F72766E506C6E6B", "Plugin Compatibility Class" },
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& entry = classes->getReference (i);
+        EXPECT_EQ (entry["CID"].toString(), expected[i].first);
+        EXPECT_EQ (entry["Category"].toString(), expected[i].second);
+        EXPECT_EQ (entry["Name"].toString(), "Plinket");
+        EXPECT_EQ (entry["Vendor"].toString(), "Orvane");
+        EXPECT_EQ (entry["Version"].toString(), "2.1.1");
+        EXPECT_EQ (entry["SDKVersion"].toString(), "VST 3.7.12");
+    }
+}
