@@ -1,0 +1,117 @@
+#include "BenchSupport.h"
+
+#include "presets/FactoryPresetBank.h"
+#include "presets/PresetParameters.h"
+
+#include <cmath>
+
+namespace plinket::bench
+{
+std::vector<float> makeMusicalLoop (int numSamples)
+{
+    constexpr double beatSamples = sampleRate * 0.5;
+    constexpr double twoPi = 6.283185307179586;
+    const double bassNotes[] { 55.0, 55.0, 65.41, 73.42 };
+    juce::Random noise (7);
+    std::vector<float> loop ((size_t) numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double inBeat = std::fmod ((double) i, beatSamples);
+        const double inEighth = std::fmod ((double) i, beatSamples * 0.5);
+        const auto beat = (int) ((double) i / beatSamples);
+
+        const double kick = std::sin (twoPi * 50.0 * inBeat / sampleRate) * std::exp (-inBeat / (0.08 * sampleRate));
+        const double hat = (noise.nextDouble() * 2.0 - 1.0) * std::exp (-inEighth / (0.01 * sampleRate));
+        const double bass = 0.3 * std::sin (twoPi * bassNotes[beat % 4] * (double) i / sampleRate);
+
+        loop[(size_t) i] = (float) (0.5 * kick + 0.15 * hat + bass);
+    }
+    return loop;
+}
+
+void setParameter (juce::AudioProcessor& processor, const juce::String& id, float value)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (ranged->getParameterID() == id)
+                ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
+}
+
+namespace
+{
+void applyFactoryPreset (PlinketAudioProcessor& processor, const FactoryPreset& preset)
+{
+    for (const juce::String id : presetParameterIDs)
+        if (auto* parameter = processor.valueTreeState.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    for (const auto& setting : preset.settings)
+        setParameter (processor, setting.parameterID, setting.value);
+}
+} // namespace
+
+std::vector<Scenario> scenarios()
+{
+    std::vector<Scenario> all;
+    all.push_back ({ "idle", [] (PlinketAudioProcessor& p) { setParameter (p, "pk_amount", 0.0f); } });
+
+    for (const auto& preset : getFactoryPresetBank())
+        all.push_back ({ juce::String ("preset ") + preset.name,
+                         [&preset] (PlinketAudioProcessor& p) { applyFactoryPreset (p, preset); } });
+
+    all.push_back ({ "step effects with filter", [] (PlinketAudioProcessor& p)
+                     {
+                         setParameter (p, "pk_core", 0.0f);
+                         setParameter (p, "pk_filter", 0.8f);
+                         setParameter (p, "pk_reverse", 0.5f);
+                         setParameter (p, "pk_pitch", 1.0f);
+                         setParameter (p, "pk_tape", 0.5f);
+                     } });
+
+    all.push_back ({ "worst case", [] (PlinketAudioProcessor& p)
+                     {
+                         setParameter (p, "pk_amount", 1.0f);
+                         setParameter (p, "pk_soft", 0.0f);
+                         setParameter (p, "pk_crush", 0.7f);
+                         setParameter (p, "pk_filter", -0.8f);
+                         setParameter (p, "pk_pitch", 1.0f);
+                         setParameter (p, "pk_glide", 1.0f);
+                         setParameter (p, "pk_repeats", 16.0f);
+                     } });
+
+    // Long repeats with declick on: each repeat start scans a whole repeat for clicks.
+    all.push_back ({ "long declicked repeats", [] (PlinketAudioProcessor& p)
+                     {
+                         setParameter (p, "pk_amount", 1.0f);
+                         setParameter (p, "pk_soft", 0.0f);
+                         setParameter (p, "pk_rate", 5.0f);
+                         setParameter (p, "pk_repeats", 1.0f);
+                         setParameter (p, "pk_length", 5.0f);
+                     } });
+    return all;
+}
+
+BlockFeeder::BlockFeeder (juce::AudioProcessor& processorToFeed, int blockSize) :
+    processor (processorToFeed),
+    loop (makeMusicalLoop ((int) (sampleRate * 8.0))),
+    buffer (2, blockSize)
+{
+    processor.setPlayHead (&transport);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+void BlockFeeder::processNextBlock()
+{
+    const int blockSize = buffer.getNumSamples();
+    for (int i = 0; i < blockSize; ++i)
+    {
+        const float sample = loop[position];
+        buffer.setSample (0, i, sample);
+        buffer.setSample (1, i, sample * 0.9f);
+        position = (position + 1) % loop.size();
+    }
+    processor.processBlock (buffer, midi);
+    transport.advance (blockSize);
+}
+} // namespace plinket::bench
