@@ -52,10 +52,9 @@ float PlinketAudioProcessor::getPresetBaselineValue (const juce::String& paramet
 // from that preset. The Factory folder wins over a user file of the same name.
 void PlinketAudioProcessor::rebuildPresetBaseline (const juce::String& presetNameToFind)
 {
-    const auto fileName = presetFileNameFor (presetNameToFind);
-    auto file = getFactoryPresetFolder().getChildFile (fileName);
+    auto file = presetFileIn (getFactoryPresetFolder(), presetNameToFind);
     if (! file.existsAsFile())
-        file = getUserPresetFolder().getChildFile (fileName);
+        file = presetFileIn (getUserPresetFolder(), presetNameToFind);
 
     const auto preset = readPresetFile (file, valueTreeState.state.getType());
 

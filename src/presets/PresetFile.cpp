@@ -4,9 +4,17 @@
 
 #include <cmath>
 
+namespace
+{
 juce::String presetFileNameFor (const juce::String& presetName)
 {
     return juce::File::createLegalFileName (presetName) + ".xml";
+}
+} // namespace
+
+juce::File presetFileIn (const juce::File& folder, const juce::String& presetName)
+{
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + presetFileNameFor (presetName));
 }
 
 juce::File userPresetFileFor (const juce::File& userFolder, const juce::String& presetName)
@@ -16,7 +24,7 @@ juce::File userPresetFileFor (const juce::File& userFolder, const juce::String& 
     if (legalName.trim().isEmpty() || legalName.startsWithChar ('.'))
         return {};
 
-    return userFolder.getChildFile (legalName + ".xml");
+    return presetFileIn (userFolder, presetName);
 }
 
 juce::ValueTree readPresetFile (const juce::File& file, const juce::Identifier& stateType)

@@ -4,13 +4,15 @@
 
 #include <optional>
 
-// The file name a preset name is stored under: the framework's legal file
-// name plus ".xml". The preset list identifies presets by this form.
-juce::String presetFileNameFor (const juce::String& presetName);
+// The file a preset of this name has inside the folder: the framework's legal
+// file name of the preset name plus ".xml". Unlike getChildFile, this keeps a
+// name that starts with "~" inside the folder instead of reading it as a path
+// into a home folder.
+juce::File presetFileIn (const juce::File& folder, const juce::String& presetName);
 
 // The file a user preset of this name is saved as, or an empty file when the
-// name cannot become a user preset file: its legal form is blank, or it would
-// be a hidden file (which also rules out "." and ".." climbing out of the folder).
+// name's legal form is blank or starts with a dot: a hidden file would never
+// show in the preset list.
 juce::File userPresetFileFor (const juce::File& userFolder, const juce::String& presetName);
 
 // A preset file's state tree; invalid when the file is missing, is not XML or

@@ -48,7 +48,7 @@ void writeFactoryPreset (juce::AudioProcessorValueTreeState& valueTreeState, con
         storeParameterValue (state, setting.parameterID, setting.value);
 
     if (const auto xml = state.createXml())
-        xml->writeTo (factoryFolder.getChildFile (presetFileNameFor (preset.name)));
+        xml->writeTo (presetFileIn (factoryFolder, preset.name));
 }
 
 void deleteFilesDirectlyInside (const juce::File& folder)

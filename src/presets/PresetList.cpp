@@ -8,7 +8,7 @@ void PresetList::refresh (const juce::File& factoryFolder, const juce::File& use
     presetFiles.clear();
 
     for (const auto& name : getFactoryPresetNames())
-        if (const auto file = factoryFolder.getChildFile (presetFileNameFor (name)); file.existsAsFile())
+        if (const auto file = presetFileIn (factoryFolder, name); file.existsAsFile())
             presetFiles.add (file);
 
     numFactoryPresets = presetFiles.size();
