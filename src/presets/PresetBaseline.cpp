@@ -1,24 +1,13 @@
+#include "presets/PresetFile.h"
 #include "presets/PresetParameters.h"
 #include "processor/PlinketAudioProcessor.h"
 
+#include <cmath>
+
 namespace
 {
+// One ten-thousandth of each parameter's range: one step of pk_seed is just above it.
 constexpr float baselineTolerance = 1.0e-4f;
-
-float defaultInParameterUnits (const juce::RangedAudioParameter& parameter)
-{
-    return parameter.convertFrom0to1 (parameter.getDefaultValue());
-}
-
-// The value of the first child naming the parameter that actually carries a value.
-std::optional<float> findStoredValue (const juce::ValueTree& tree, const juce::String& parameterID)
-{
-    for (const auto& child : tree)
-        if (child.getProperty ("id").toString() == parameterID && child.hasProperty ("value"))
-            return (float) (double) child.getProperty ("value");
-
-    return std::nullopt;
-}
 } // namespace
 
 void PlinketAudioProcessor::capturePresetBaseline()
@@ -58,30 +47,26 @@ float PlinketAudioProcessor::getPresetBaselineValue (const juce::String& paramet
     return 0.0f;
 }
 
+// After a project restore the baseline is what loading the named preset would
+// have given, so the restored sound shows as modified exactly when it differs
+// from that preset. The Factory folder wins over a user file of the same name.
 void PlinketAudioProcessor::rebuildPresetBaseline (const juce::String& presetNameToFind)
 {
-    const auto fileName = juce::File::createLegalFileName (presetNameToFind) + ".xml";
-    auto file = getFactoryPresetFolder().getChildFile (fileName);
+    auto file = presetFileIn (getFactoryPresetFolder(), presetNameToFind);
     if (! file.existsAsFile())
-        file = getUserPresetFolder().getChildFile (fileName);
+        file = presetFileIn (getUserPresetFolder(), presetNameToFind);
 
-    const auto xml = file.existsAsFile() ? juce::XmlDocument::parse (file) : nullptr;
-    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
+    const auto preset = readPresetFile (file, valueTreeState.state.getType());
+
+    if (! preset.isValid())
     {
         capturePresetBaseline();
         return;
     }
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
     presetBaseline.clear();
 
     for (const juce::String id : presetParameterIDs)
-    {
-        const auto* parameter = valueTreeState.getParameter (id);
-        if (parameter == nullptr)
-            continue;
-
-        auto value = isDefaultedWhenAbsent (id) ? defaultInParameterUnits (*parameter) : findValueHandle (id)->load();
-        presetBaseline[id] = findStoredValue (tree, id).value_or (value);
-    }
+        if (valueTreeState.getParameter (id) != nullptr)
+            presetBaseline[id] = findPresetValue (preset, id).value_or (valueWhenUnmentioned (valueTreeState, id));
 }

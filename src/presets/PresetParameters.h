@@ -12,8 +12,8 @@ inline const std::array<const char*, 20> presetParameterIDs{
     "pk_filter", "pk_crush", "pk_hold",    "pk_core",    "mix",     "gain",
 };
 
-// Parameters added after the first presets were written: a preset file that
-// does not mention them means their default, not "leave as it is".
+// A preset file that does not mention one of these parameters means its
+// default; for every other parameter it means "leave it where it is".
 inline bool isDefaultedWhenAbsent (const juce::String& parameterID)
 {
     return parameterID == "pk_length" || parameterID == "pk_roll" || parameterID == "pk_fade"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// One parameter a factory preset sets, in the parameter's own units (a choice
+// holds its index, an int its whole number).
+struct FactoryPresetSetting
+{
+    const char* parameterID;
+    float value;
+};
+
+// A factory preset: every preset parameter it does not list takes its default.
+struct FactoryPreset
+{
+    const char* name;
+    std::vector<FactoryPresetSetting> settings;
+};
+
+// The bank in the order its files are written.
+const std::vector<FactoryPreset>& getFactoryPresetBank();
+
+// The bank's names in the order the preset menu and stepping present them.
+juce::StringArray getFactoryPresetNames();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+// The file a preset of this name has inside the folder: the framework's legal
+// file name of the preset name plus ".xml". Unlike getChildFile, this keeps a
+// name that starts with "~" inside the folder instead of reading it as a path
+// into a home folder.
+juce::File presetFileIn (const juce::File& folder, const juce::String& presetName);
+
+// The file a user preset of this name is saved as, or an empty file when the
+// name's legal form is blank or starts with a dot: a hidden file would never
+// show in the preset list.
+juce::File userPresetFileFor (const juce::File& userFolder, const juce::String& presetName);
+
+// A preset file's state tree; invalid when the file is missing, is not XML or
+// holds another kind of tree.
+juce::ValueTree readPresetFile (const juce::File& file, const juce::Identifier& stateType);
+
+// The value the first child naming the parameter carries. Children without a
+// value, and values that are not a number, are passed over.
+std::optional<float> findPresetValue (const juce::ValueTree& preset, const juce::String& parameterID);
+
+// The parameter's default, in its own units.
+float defaultInParameterUnits (const juce::RangedAudioParameter& parameter);
+
+// Where an existing parameter stands when a preset file does not mention it.
+float valueWhenUnmentioned (const juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);

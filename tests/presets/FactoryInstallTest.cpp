@@ -1,0 +1,114 @@
+#include "PresetTestSupport.h"
+#include "presets/FactoryPresetBank.h"
+
+namespace plinket::test
+{
+namespace
+{
+juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        names.add (file.getFileName());
+    names.sort (false);
+    return names;
+}
+
+juce::StringArray bankFileNames()
+{
+    juce::StringArray names;
+    for (const auto& preset : getFactoryPresetBank())
+        names.add (juce::String (preset.name) + ".xml");
+    names.sort (false);
+    return names;
+}
+} // namespace
+
+using FactoryInstall = PresetLibraryTest;
+
+TEST_F (FactoryInstall, FirstInstallWritesTheBankAnEmptyUserFolderAndTheMarker)
+{
+    processor.installFactoryPresets();
+
+    EXPECT_EQ (fileNamesIn (processor.getFactoryPresetFolder()), bankFileNames());
+    EXPECT_TRUE (processor.getUserPresetFolder().isDirectory());
+    EXPECT_EQ (processor.getUserPresetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    juce::MemoryBlock marker;
+    ASSERT_TRUE (root.getChildFile (".factory-v3").loadFileAsData (marker));
+    EXPECT_EQ (marker.toString(), "3");
+}
+
+TEST_F (FactoryInstall, EachFileHoldsThe20PresetParametersWithBankValuesOrDefaults)
+{
+    processor.installFactoryPresets();
+
+    for (const auto& preset : getFactoryPresetBank())
+    {
+        SCOPED_TRACE (preset.name);
+        const auto xml = juce::XmlDocument::parse (factoryFile (preset.name));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_TRUE (xml->hasTagName ("PlinketState"));
+        EXPECT_EQ (xml->getStringAttribute ("presetName"), preset.name);
+
+        for (const juce::String id : presetParameterIDs)
+        {
+            auto expected = defaultOf (id);
+            for (const auto& setting : preset.settings)
+                if (id == setting.parameterID)
+                    expected = setting.value;
+
+            const auto* child = xml->getChildByAttribute ("id", id);
+            ASSERT_NE (child, nullptr) << id;
+            EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), expected) << id;
+        }
+    }
+
+    const auto machineGun = juce::XmlDocument::parse (factoryFile ("Machine Gun"));
+    EXPECT_EQ (machineGun->getChildByAttribute ("id", "pk_repeats")->getDoubleAttribute ("value"), 8.0);
+    EXPECT_EQ (machineGun->getChildByAttribute ("id", "mix")->getDoubleAttribute ("value"), 1.0);
+}
+
+TEST_F (FactoryInstall, AnExistingMarkerMeansNothingIsWrittenEvenWithAnEmptyFactoryFolder)
+{
+    processor.getFactoryPresetFolder().createDirectory();
+    writeText (root.getChildFile (".factory-v3"), "3");
+
+    processor.installFactoryPresets();
+
+    EXPECT_EQ (processor.getFactoryPresetFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    EXPECT_FALSE (processor.getUserPresetFolder().exists());
+}
+
+TEST_F (FactoryInstall, AnOlderInstallIsReplacedWithoutTouchingUserPresets)
+{
+    const auto factoryFolder = processor.getFactoryPresetFolder();
+    writeText (root.getChildFile (".factory-v2"), "2");
+    writeText (factoryFolder.getChildFile ("Init.xml"), "old");
+    writeText (factoryFolder.getChildFile ("Retired Preset.xml"), "old");
+    writeText (factoryFolder.getChildFile ("notes.txt"), "put here by the user");
+    writeText (factoryFolder.getChildFile ("Archive").getChildFile ("Kept.xml"), "in a sub-folder");
+    writePreset (userFile ("Mine"), param ("pk_amount", "0.3"));
+    const auto userFileBefore = userFile ("Mine").loadFileAsString();
+
+    processor.installFactoryPresets();
+
+    EXPECT_FALSE (root.getChildFile (".factory-v2").exists());
+    EXPECT_TRUE (root.getChildFile (".factory-v3").existsAsFile());
+    EXPECT_EQ (fileNamesIn (factoryFolder), bankFileNames());
+    EXPECT_NE (juce::XmlDocument::parse (factoryFile ("Init")), nullptr);
+    EXPECT_TRUE (factoryFolder.getChildFile ("Archive").getChildFile ("Kept.xml").existsAsFile());
+    EXPECT_EQ (userFile ("Mine").loadFileAsString(), userFileBefore);
+}
+
+TEST_F (FactoryInstall, ASecondEditorOpeningLeavesChangedFactoryFilesAlone)
+{
+    processor.installFactoryPresets();
+    writeText (factoryFile ("Popcorn"), "changed by hand");
+
+    PlinketAudioProcessor another;
+    another.installFactoryPresets();
+
+    EXPECT_EQ (factoryFile ("Popcorn").loadFileAsString(), "changed by hand");
+}
+} // namespace plinket::test

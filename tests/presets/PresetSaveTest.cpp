@@ -1,0 +1,97 @@
+#include "PresetTestSupport.h"
+
+namespace plinket::test
+{
+using PresetSave = PresetLibraryTest;
+
+TEST_F (PresetSave, SavingWritesTheTrimmedNameAsAUserPreset)
+{
+    const auto file = processor.saveUserPreset ("  Big Stutter \t");
+
+    EXPECT_EQ (file, userFile ("Big Stutter"));
+    ASSERT_TRUE (file.existsAsFile());
+    const auto xml = juce::XmlDocument::parse (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PlinketState"));
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Big Stutter");
+    EXPECT_EQ (xml->getStringAttribute ("presetIsFactory"), "0");
+    EXPECT_NE (xml->getChildByAttribute ("id", "bypass"), nullptr);
+    EXPECT_EQ (processor.getPresetName(), "Big Stutter");
+    EXPECT_FALSE (processor.getPresetIsFactory());
+}
+
+TEST_F (PresetSave, ASavedPresetLoadsBackEveryPresetParameter)
+{
+    moveEveryParameter();
+    const auto saved = presetValues();
+    ASSERT_TRUE (processor.saveUserPreset ("Round Trip").existsAsFile());
+
+    processor.installFactoryPresets();
+    ASSERT_TRUE (processor.loadPresetFile (factoryFile ("Init"), true));
+    ASSERT_TRUE (processor.loadPresetFile (userFile ("Round Trip"), false));
+
+    EXPECT_EQ (presetValues(), saved);
+    EXPECT_EQ (processor.getPresetName(), "Round Trip");
+}
+
+TEST_F (PresetSave, RemovedCharactersLeaveTheFileNameButNotThePresetName)
+{
+    const auto file = processor.saveUserPreset ("Kick #1");
+
+    EXPECT_EQ (file, userFile ("Kick 1"));
+    EXPECT_EQ (juce::XmlDocument::parse (file)->getStringAttribute ("presetName"), "Kick #1");
+
+    processor.setPresetIdentity ("Something Else", true);
+    ASSERT_TRUE (processor.loadPresetFile (file, false));
+    EXPECT_EQ (processor.getPresetName(), "Kick #1");
+}
+
+TEST_F (PresetSave, SavingAnExistingNameReplacesTheFile)
+{
+    setValue ("pk_amount", 0.3f);
+    processor.saveUserPreset ("Twice");
+    setValue ("pk_amount", 0.6f);
+    processor.saveUserPreset ("Twice");
+
+    EXPECT_EQ (processor.getUserPresetFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+    const auto xml = juce::XmlDocument::parse (userFile ("Twice"));
+    EXPECT_FLOAT_EQ ((float) xml->getChildByAttribute ("id", "pk_amount")->getDoubleAttribute ("value"), 0.6f);
+}
+
+TEST_F (PresetSave, AUserPresetMayShareAFactoryPresetsName)
+{
+    processor.installFactoryPresets();
+    const auto factoryInit = factoryFile ("Init").loadFileAsString();
+    setValue ("pk_amount", 0.8f);
+
+    EXPECT_EQ (processor.saveUserPreset ("Init"), userFile ("Init"));
+
+    EXPECT_EQ (factoryFile ("Init").loadFileAsString(), factoryInit);
+    EXPECT_FALSE (processor.getPresetIsFactory());
+}
+
+TEST_F (PresetSave, ABlankNameSavesNothingAndChangesNothing)
+{
+    for (const auto* name : { "", "   ", "\t\n" })
+    {
+        EXPECT_EQ (processor.saveUserPreset (name), juce::File());
+        EXPECT_FALSE (processor.getUserPresetFolder().exists());
+        EXPECT_EQ (processor.getPresetName(), "Init");
+        EXPECT_TRUE (processor.getPresetIsFactory());
+        EXPECT_FALSE (processor.valueTreeState.state.hasProperty ("presetName"));
+    }
+}
+
+TEST_F (PresetSave, AFailedWriteKeepsTheProcessorsPresetIdentityAndBaseline)
+{
+    // A folder with something inside cannot be replaced by a file.
+    writeText (processor.getUserPresetFolder().getChildFile ("Blocked.xml").getChildFile ("keep"), "x");
+    setValue ("pk_amount", 0.9f);
+
+    EXPECT_EQ (processor.saveUserPreset ("Blocked"), juce::File());
+
+    EXPECT_EQ (processor.getPresetName(), "Init");
+    EXPECT_TRUE (processor.getPresetIsFactory());
+    EXPECT_FALSE (processor.matchesPresetBaseline());
+}
+} // namespace plinket::test

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "presets/PresetParameters.h"
+#include "processor/PlinketAudioProcessor.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace plinket::test
+{
+// Every test starts with an empty preset library inside the temporary home
+// folder, and a fresh processor.
+class PresetLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = processor.getPresetRootFolder();
+        // Never wipe a library outside the temporary home folder.
+        ASSERT_TRUE (root.isAChildOf (temporaryHome())) << root.getFullPathName();
+        root.deleteRecursively();
+    }
+
+    void TearDown() override { root.deleteRecursively(); }
+
+    float valueOf (const juce::String& id) const { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+
+    void setValue (const juce::String& id, float value)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    float defaultOf (const juce::String& id) const
+    {
+        const auto* parameter = processor.valueTreeState.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    }
+
+    // Moves every preset parameter and bypass away from its default.
+    void moveEveryParameter()
+    {
+        for (const juce::String id : presetParameterIDs)
+        {
+            auto* parameter = processor.valueTreeState.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.1f : 0.9f);
+        }
+
+        setValue ("bypass", 1.0f);
+    }
+
+    std::map<juce::String, float> presetValues() const
+    {
+        std::map<juce::String, float> values;
+        for (const juce::String id : presetParameterIDs)
+            values[id] = valueOf (id);
+        return values;
+    }
+
+    juce::File factoryFile (const juce::String& name) const
+    {
+        return processor.getFactoryPresetFolder().getChildFile (name + ".xml");
+    }
+
+    juce::File userFile (const juce::String& name) const
+    {
+        return processor.getUserPresetFolder().getChildFile (name + ".xml");
+    }
+
+    static void writeText (const juce::File& file, const juce::String& text)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (text));
+    }
+
+    // A preset file holding the given PARAM children and root attributes.
+    static void writePreset (const juce::File& file, const juce::String& params,
+                             const juce::String& rootAttributes = {})
+    {
+        writeText (file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PlinketState " + rootAttributes + ">" + params
+                             + "</PlinketState>");
+    }
+
+    static juce::String param (const juce::String& id, const juce::String& value)
+    {
+        return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+    }
+
+    PlinketAudioProcessor processor;
+    juce::File root;
+};
+} // namespace plinket::test
