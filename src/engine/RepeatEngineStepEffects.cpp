@@ -1,5 +1,7 @@
 #include "RepeatEngine.h"
 
+#include "EngineMath.h"
+
 #include <cmath>
 
 namespace
@@ -102,7 +104,7 @@ void RepeatEngine::readStepEffect (double progress, float& sL, float& sR, float&
         ratio *= std::pow (2.0, settings.glide * progress);
 
     effectPhase += ratio;
-    const double x = effectLength > 0 ? std::fmod (effectPhase, (double) effectLength) : 0.0;
+    const double x = effectLength > 0 ? remainderWithin (effectPhase, effectLength) : 0.0;
     const double position = effectMode == reverseEffect ? (effectLength - 1) + effectStart - x : effectStart + x;
     readRing (wrapIntoRing (position), sL, sR);
     level = 1.0f;

@@ -1,5 +1,7 @@
 #include "RepeatEngine.h"
 
+#include "EngineMath.h"
+
 #include <cmath>
 
 namespace
@@ -237,7 +239,7 @@ void RepeatEngine::renderTail (float& wetL, float& wetR) noexcept
 
     double x = tailPos * tailRate;
     if (tailSliceLength > 0)
-        x = std::fmod (x, (double) tailSliceLength);
+        x = remainderWithin (x, tailSliceLength);
 
     const double position = tailReversed ? (tailSliceLength - 1) + tailStart - x : tailStart + x;
     float sL, sR;
@@ -280,14 +282,14 @@ RepeatEngine::SlicePosition RepeatEngine::slicePosition() noexcept
         // it; the tape start accelerates from standstill and swells.
         const double progress = juce::jlimit (0.0, 1.0, (double) repeatPos / std::max (1, repeatLength - 1));
         const double speed = tapeSlowing ? 1.0 - progress : progress;
-        const double x = playLength > 0 ? std::fmod (tapePos, (double) playLength) : 0.0;
+        const double x = playLength > 0 ? remainderWithin (tapePos, playLength) : 0.0;
         tapePos += speed * pitchRatio;
         return { x, (float) speed };
     }
 
     double x = repeatPos * rate;
     if (playLength > 0)
-        x = std::fmod (x, (double) playLength);
+        x = remainderWithin (x, playLength);
     return { x, 1.0f };
 }
 
