@@ -24,7 +24,7 @@ void RepeatEngine::stepEffectAtBoundary (double stepLength, int writeIndex, floa
         (int) (requested < 64 ? 64 : std::min (requested, (long long) std::max (64, captureLength / 3)));
 
     const double semitones = semitonesOf (settings.pitch);
-    const bool shifted = std::abs (semitones) > 0.25;
+    const bool shifted = isShifted (semitones);
 
     effectMode = noEffect;
     effectSlowing = false;

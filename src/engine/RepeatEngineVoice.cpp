@@ -7,12 +7,17 @@
 namespace
 {
 constexpr int openEndedRepeatCount = 1000000;
-constexpr double shiftThresholdSemitones = 0.25;
 } // namespace
 
 double RepeatEngine::semitonesOf (float pitch) noexcept
 {
     return ((double) pitch - 0.5) * 24.0;
+}
+
+// Within a quarter semitone a voice still plays at its ratio but counts as unpitched.
+bool RepeatEngine::isShifted (double semitones) noexcept
+{
+    return std::abs (semitones) > 0.25;
 }
 
 void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, bool reverse) noexcept
@@ -23,11 +28,11 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     const auto stepLength = (int) (requested < 64 ? 64 : std::min (requested, maxSlice));
 
     const double semitones = semitonesOf (settings.pitch);
-    const bool shifted = std::abs (semitones) > shiftThresholdSemitones;
+    const bool shifted = isShifted (semitones);
 
     // A pitched voice that follows straight on from another replays the previous
-    // slice in place of a live pass: pitching the live input would need audio
-    // that has not arrived yet.
+    // slice, pitched, in place of its live pass, so the pitched sound carries on
+    // instead of falling back to the unpitched input for a repeat.
     reuseLastSlice = (wasBusy || dryGate <= 0.999f) && hasLastSlice && shifted && sliceLength >= 2 * baseFadeLength;
     lastSliceStart = sliceStart;
     lastSliceLength = sliceLength;
