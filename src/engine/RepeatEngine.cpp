@@ -1,6 +1,6 @@
 #include "RepeatEngine.h"
 
-#include "EngineLimits.h"
+#include "EngineMath.h"
 #include "SoftClip.h"
 
 #include <cmath>
@@ -224,12 +224,18 @@ float RepeatEngine::throughDryGate (float wet, float dry) const noexcept
 
 double RepeatEngine::wrapIntoRing (double position) const noexcept
 {
-    double wrapped = std::fmod (position, (double) captureLength);
-    if (wrapped < 0.0)
-        wrapped += captureLength;
+    const auto length = (double) captureLength;
+
+    // Readers stay within a ring length or so of the write position: there one
+    // subtraction or addition gives exactly what fmod gives, at a fraction of its cost.
+    double wrapped = position;
+    if (wrapped >= length)
+        wrapped = wrapped < 2.0 * length ? wrapped - length : std::fmod (wrapped, length);
+    else if (wrapped < 0.0)
+        wrapped = (wrapped >= -length ? wrapped : std::fmod (wrapped, length)) + length;
 
     // A tiny negative remainder plus the length rounds up to the length itself.
-    return wrapped < (double) captureLength ? wrapped : 0.0;
+    return wrapped < length ? wrapped : 0.0;
 }
 
 void RepeatEngine::readRing (double wrappedIndex, float& sL, float& sR) const noexcept

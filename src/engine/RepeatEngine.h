@@ -80,6 +80,7 @@ private:
 
     // Slice voice (RepeatEngineVoice.cpp)
     static double semitonesOf (float pitch) noexcept;
+    static bool isShifted (double semitones) noexcept;
     void startVoice (double sliceSamples, int writeIndex, int offset, bool reverse) noexcept;
     void startVoiceRandomReverse (double sliceSamples, int writeIndex, int offset) noexcept;
     void nextRepeat() noexcept;

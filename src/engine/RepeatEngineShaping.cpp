@@ -1,5 +1,7 @@
 #include "RepeatEngine.h"
 
+#include "EngineMath.h"
+
 #include <cmath>
 
 namespace
@@ -135,7 +137,7 @@ float RepeatEngine::measureRepeatForClicks (int length) noexcept
     {
         double x = k * rate;
         if (sliceLength > 0)
-            x = std::fmod (x, (double) sliceLength);
+            x = remainderWithin (x, sliceLength);
 
         const double position = voiceReversed ? readStart + sliceLength - 1 - x : readStart + x;
         const auto index = (size_t) juce::jlimit (0, captureLength - 1, (int) wrapIntoRing (position));

@@ -1,5 +1,7 @@
 #include "RepeatEngine.h"
 
+#include "EngineMath.h"
+
 #include <cmath>
 
 namespace
@@ -22,7 +24,7 @@ void RepeatEngine::stepEffectAtBoundary (double stepLength, int writeIndex, floa
         (int) (requested < 64 ? 64 : std::min (requested, (long long) std::max (64, captureLength / 3)));
 
     const double semitones = semitonesOf (settings.pitch);
-    const bool shifted = std::abs (semitones) > 0.25;
+    const bool shifted = isShifted (semitones);
 
     effectMode = noEffect;
     effectSlowing = false;
@@ -102,7 +104,7 @@ void RepeatEngine::readStepEffect (double progress, float& sL, float& sR, float&
         ratio *= std::pow (2.0, settings.glide * progress);
 
     effectPhase += ratio;
-    const double x = effectLength > 0 ? std::fmod (effectPhase, (double) effectLength) : 0.0;
+    const double x = effectLength > 0 ? remainderWithin (effectPhase, effectLength) : 0.0;
     const double position = effectMode == reverseEffect ? (effectLength - 1) + effectStart - x : effectStart + x;
     readRing (wrapIntoRing (position), sL, sR);
     level = 1.0f;

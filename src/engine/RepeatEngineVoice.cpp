@@ -1,16 +1,23 @@
 #include "RepeatEngine.h"
 
+#include "EngineMath.h"
+
 #include <cmath>
 
 namespace
 {
 constexpr int openEndedRepeatCount = 1000000;
-constexpr double shiftThresholdSemitones = 0.25;
 } // namespace
 
 double RepeatEngine::semitonesOf (float pitch) noexcept
 {
     return ((double) pitch - 0.5) * 24.0;
+}
+
+// Within a quarter semitone a voice still plays at its ratio but counts as unpitched.
+bool RepeatEngine::isShifted (double semitones) noexcept
+{
+    return std::abs (semitones) > 0.25;
 }
 
 void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, bool reverse) noexcept
@@ -21,11 +28,11 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     const auto stepLength = (int) (requested < 64 ? 64 : std::min (requested, maxSlice));
 
     const double semitones = semitonesOf (settings.pitch);
-    const bool shifted = std::abs (semitones) > shiftThresholdSemitones;
+    const bool shifted = isShifted (semitones);
 
     // A pitched voice that follows straight on from another replays the previous
-    // slice in place of a live pass: pitching the live input would need audio
-    // that has not arrived yet.
+    // slice, pitched, in place of its live pass, so the pitched sound carries on
+    // instead of falling back to the unpitched input for a repeat.
     reuseLastSlice = (wasBusy || dryGate <= 0.999f) && hasLastSlice && shifted && sliceLength >= 2 * baseFadeLength;
     lastSliceStart = sliceStart;
     lastSliceLength = sliceLength;
@@ -237,7 +244,7 @@ void RepeatEngine::renderTail (float& wetL, float& wetR) noexcept
 
     double x = tailPos * tailRate;
     if (tailSliceLength > 0)
-        x = std::fmod (x, (double) tailSliceLength);
+        x = remainderWithin (x, tailSliceLength);
 
     const double position = tailReversed ? (tailSliceLength - 1) + tailStart - x : tailStart + x;
     float sL, sR;
@@ -280,14 +287,14 @@ RepeatEngine::SlicePosition RepeatEngine::slicePosition() noexcept
         // it; the tape start accelerates from standstill and swells.
         const double progress = juce::jlimit (0.0, 1.0, (double) repeatPos / std::max (1, repeatLength - 1));
         const double speed = tapeSlowing ? 1.0 - progress : progress;
-        const double x = playLength > 0 ? std::fmod (tapePos, (double) playLength) : 0.0;
+        const double x = playLength > 0 ? remainderWithin (tapePos, playLength) : 0.0;
         tapePos += speed * pitchRatio;
         return { x, (float) speed };
     }
 
     double x = repeatPos * rate;
     if (playLength > 0)
-        x = std::fmod (x, (double) playLength);
+        x = remainderWithin (x, playLength);
     return { x, 1.0f };
 }
 
