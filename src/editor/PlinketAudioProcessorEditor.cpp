@@ -22,6 +22,9 @@ juce::StringArray choicesOf (juce::AudioProcessorValueTreeState& state, const ju
     return {};
 }
 
+const juce::Colour backgroundTop{ 0xff1a1722 };
+const juce::Colour backgroundBottom{ 0xff100e16 };
+
 int scaledDesignSize (int designSize, float scale)
 {
     return juce::roundToInt ((float) designSize * scale);
@@ -307,6 +310,11 @@ void PlinketAudioProcessorEditor::applyScaleToChildren()
 //==============================================================================
 void PlinketAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // A host that forces a size off the design's shape or beyond its limits
+    // leaves a margin the scaled design does not reach; the editor is opaque,
+    // so that margin must be painted too.
+    g.fillAll (backgroundBottom);
+
     g.addTransform (juce::AffineTransform::scale (scale));
     paintBackground (g);
     paintTitleBlock (g);
@@ -315,8 +323,8 @@ void PlinketAudioProcessorEditor::paint (juce::Graphics& g)
 
 void PlinketAudioProcessorEditor::paintBackground (juce::Graphics& g) const
 {
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1a1722), 0.0f, 0.0f, juce::Colour (0xff100e16), 0.0f,
-                                             (float) designHeight, false));
+    g.setGradientFill (
+        juce::ColourGradient (backgroundTop, 0.0f, 0.0f, backgroundBottom, 0.0f, (float) designHeight, false));
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, (float) designWidth, (float) designHeight));
 
     // A fixed seed keeps the speckles in the same places on every paint and

@@ -565,6 +565,14 @@ TEST_F (EditorShellTest, BackgroundAndTitleDrawTheSameOnEveryPaint)
     EXPECT_TRUE (plinket::test::isNear (first.getPixelAt (1, 1), juce::Colour (0xff1a1722), 3));
 }
 
+TEST_F (EditorShellTest, ForcedSizeBeyondTheLimitsLeavesNoUnpaintedMargin)
+{
+    editor->setSize (800, 900);
+    const auto image = plinket::test::renderComponent (*editor);
+    EXPECT_TRUE (plinket::test::isNear (image.getPixelAt (790, 890), juce::Colour (0xff100e16), 3));
+    EXPECT_TRUE (plinket::test::isNear (image.getPixelAt (790, 10), juce::Colour (0xff100e16), 3));
+}
+
 TEST_F (EditorShellTest, ClosingTheWindowWhileAudioRunsLeavesTheProcessorWorking)
 {
     processor.prepareToPlay (48000.0, 256);
