@@ -49,11 +49,6 @@ void settle()
     plinket::test::pumpMessages (400);
 }
 
-juce::Image captureEditor (HostWindow& window, juce::AudioProcessorEditor& editor)
-{
-    return plinket::test::captureOnScreen (window, window.getLocalArea (&editor, editor.getLocalBounds()));
-}
-
 // The design's dark background reaches every edge once the plug-in has
 // resized its own window to the host's; the host's frame behind it is black.
 bool fillsTheWindow (const juce::Image& image)
@@ -69,6 +64,21 @@ bool fillsTheWindow (const juce::Image& image)
             return false;
     }
     return true;
+}
+
+// The plug-in paints on its own schedule, so keep looking for a while before
+// taking an unfilled window for a failure.
+juce::Image captureOncePainted (HostWindow& window, juce::AudioProcessorEditor& editor)
+{
+    juce::Image screenshot;
+    for (int attempt = 0; attempt < 30; ++attempt)
+    {
+        screenshot = plinket::test::captureOnScreen (window, window.getLocalArea (&editor, editor.getLocalBounds()));
+        if (screenshot.isValid() && fillsTheWindow (screenshot))
+            break;
+        plinket::test::pumpMessages (100);
+    }
+    return screenshot;
 }
 
 struct ScaleCase
@@ -109,7 +119,7 @@ TEST (HostedEditor, OpensInAWindowFollowsHostResizesAndReopensAtTheLastSize)
             EXPECT_NEAR (editor->getHeight(), height, 1);
             EXPECT_EQ (window.getContentComponent()->getWidth(), width);
 
-            const auto screenshot = captureEditor (window, *editor);
+            const auto screenshot = captureOncePainted (window, *editor);
             ASSERT_TRUE (screenshot.isValid());
             EXPECT_TRUE (fillsTheWindow (screenshot));
 
