@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -125,7 +126,7 @@ TEST_P (EditorOpening, OpensAtTheSavedScaleAndStoresTheScaleOfItsWidth)
 {
     const auto [savedScale, width, height] = GetParam();
     processor.uiScale = savedScale;
-    openEditor();
+    ASSERT_NO_FATAL_FAILURE (openEditor());
 
     EXPECT_EQ (editor->getWidth(), width);
     EXPECT_EQ (editor->getHeight(), height);
@@ -145,7 +146,7 @@ TEST_F (EditorShellTest, EveryResizeWritesTheScaleBackAndTheNextEditorOpensThere
     EXPECT_FLOAT_EQ (processor.uiScale.load(), 700.0f / 558.0f);
 
     editor.reset();
-    openEditor();
+    ASSERT_NO_FATAL_FAILURE (openEditor());
     EXPECT_EQ (editor->getWidth(), 700);
     EXPECT_EQ (editor->getHeight(), 748);
 }
@@ -593,7 +594,7 @@ TEST_F (EditorShellTest, ClosingTheWindowWhileAudioRunsLeavesTheProcessorWorking
 
     for (int i = 0; i < 5; ++i)
     {
-        openEditor();
+        ASSERT_NO_FATAL_FAILURE (openEditor());
         tick();
         editor.reset();
     }
@@ -602,7 +603,7 @@ TEST_F (EditorShellTest, ClosingTheWindowWhileAudioRunsLeavesTheProcessorWorking
     running = false;
     audio.join();
 
-    openEditor();
+    ASSERT_NO_FATAL_FAILURE (openEditor());
     tick();
     EXPECT_EQ (editor->getWidth(), 558);
 }
