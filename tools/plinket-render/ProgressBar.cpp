@@ -5,20 +5,23 @@
 namespace
 {
 constexpr int barWidth = 40;
+constexpr double delayBeforeShowingMs = 2000.0;
 } // namespace
 
-ProgressBar::ProgressBar (bool shouldShow) : shown (shouldShow) {}
+ProgressBar::ProgressBar (bool isAllowed) : allowed (isAllowed), startMs (juce::Time::getMillisecondCounterHiRes()) {}
 
 ProgressBar::~ProgressBar()
 {
-    if (shown && shownPercent >= 0)
+    if (shownPercent >= 0)
         std::cerr << std::endl;
 }
 
 void ProgressBar::update (double fractionDone)
 {
     const int percent = juce::jlimit (0, 100, (int) (fractionDone * 100.0));
-    if (! shown || percent == shownPercent)
+    const bool due = shownPercent >= 0 || juce::Time::getMillisecondCounterHiRes() - startMs >= delayBeforeShowingMs;
+
+    if (! allowed || ! due || percent == shownPercent)
         return;
 
     shownPercent = percent;

@@ -14,9 +14,6 @@
 
 namespace
 {
-// Shorter renders finish before a bar would be worth drawing.
-constexpr double progressBarSeconds = 10.0;
-
 const juce::String separator = juce::String::fromUTF8 ("  \xc2\xb7  ");
 
 void printParameters (const HostedPlinket& plugin)
@@ -124,7 +121,7 @@ int runRenderCommand (const RenderOptions& options)
     const int length = clip.samples.getNumSamples();
     const HostSettings host{ options.bpm, options.blockSize, options.transportPlaying };
 
-    ProgressBar progress (! options.quiet && length > progressBarSeconds * clip.sampleRate);
+    ProgressBar progress (! options.quiet);
     const auto output = renderThrough (plugin.getInstance(), clip.samples, clip.sampleRate, host,
                                        [&] (double done) { progress.update (done * 0.5); });
     const auto repeatStarts = findRepeatStarts (options.pluginBundle, plugin, length, clip.sampleRate, host,

@@ -15,7 +15,7 @@ constexpr float margin = 32.0f;
 constexpr float titleHeight = 72.0f;
 constexpr float panelGap = 28.0f;
 constexpr float legendHeight = 36.0f;
-constexpr float markSize = 9.0f;
+constexpr float markSize = 8.0f;
 
 float gridAlpha (GridLine::Kind kind)
 {
@@ -77,16 +77,32 @@ void drawWaveform (juce::Graphics& g, const juce::AudioBuffer<float>& audio, juc
     }
 }
 
-void drawRepeatMark (juce::Graphics& g, float x, float top, float bottom)
+void drawRepeatMarker (juce::Graphics& g, float x, float top)
 {
     juce::Path triangle;
     triangle.addTriangle (x - markSize * 0.6f, top, x + markSize * 0.6f, top, x, top + markSize);
     g.fillPath (triangle);
-    g.fillRect (x - 0.75f, top, 1.5f, bottom - top);
+}
+
+// Lines behind the waveform so that even dense repeats leave it readable, markers on top.
+void drawRepeatMarks (juce::Graphics& g, const std::vector<juce::int64>& starts, int length,
+                      juce::Rectangle<float> area, bool markers)
+{
+    g.setColour (markers ? repeatColour : repeatColour.withAlpha (0.35f));
+
+    for (const auto start : starts)
+    {
+        const float x = sampleToX ((double) start, length, area);
+        if (markers)
+            drawRepeatMarker (g, x, area.getY());
+        else
+            g.fillRect (x - 0.5f, area.getY(), 1.0f, area.getHeight());
+    }
 }
 
 void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label,
-                const juce::AudioBuffer<float>& audio, const StepGrid& grid, juce::Colour colour)
+                const juce::AudioBuffer<float>& audio, const StepGrid& grid, juce::Colour colour,
+                const std::vector<juce::int64>& repeatStarts)
 {
     g.setColour (panel);
     g.fillRoundedRectangle (area, 6.0f);
@@ -96,11 +112,13 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::Stri
     g.setColour (gridColour.withAlpha (0.15f));
     g.drawHorizontalLine (juce::roundToInt (area.getCentreY()), area.getX(), area.getRight());
 
+    drawRepeatMarks (g, repeatStarts, audio.getNumSamples(), area, false);
     drawWaveform (g, audio, area, colour);
+    drawRepeatMarks (g, repeatStarts, audio.getNumSamples(), area, true);
 
     g.setColour (quietText);
     g.setFont (juce::FontOptions (13.0f, juce::Font::bold));
-    g.drawText (label, area.reduced (10.0f, 6.0f), juce::Justification::topLeft);
+    g.drawText (label, area.reduced (10.0f, 6.0f).withTrimmedTop (markSize), juce::Justification::topLeft);
 }
 
 void drawLegend (juce::Graphics& g, juce::Rectangle<float> area, const StepGrid& grid)
@@ -108,7 +126,7 @@ void drawLegend (juce::Graphics& g, juce::Rectangle<float> area, const StepGrid&
     g.setFont (juce::FontOptions (14.0f));
 
     g.setColour (repeatColour);
-    drawRepeatMark (g, area.getX() + markSize, area.getY() + 10.0f, area.getY() + 24.0f);
+    drawRepeatMarker (g, area.getX() + markSize, area.getCentreY() - markSize * 0.5f);
     g.drawText ("repeat starts", area.withTrimmedLeft (2.0f * markSize + 6.0f), juce::Justification::centredLeft);
 
     g.setColour (quietText);
@@ -138,13 +156,8 @@ juce::Image drawWaveformPicture (const PictureContent& content)
     const auto inputArea = area.removeFromTop (panelHeight);
     const auto outputArea = area.removeFromBottom (panelHeight);
 
-    drawPanel (g, inputArea, "INPUT", content.input, content.grid, inputColour);
-    drawPanel (g, outputArea, "OUTPUT", content.output, content.grid, outputColour);
-
-    g.setColour (repeatColour);
-    for (const auto start : content.repeatStarts)
-        drawRepeatMark (g, sampleToX ((double) start, content.output.getNumSamples(), outputArea), outputArea.getY(),
-                        outputArea.getBottom());
+    drawPanel (g, inputArea, "INPUT", content.input, content.grid, inputColour, {});
+    drawPanel (g, outputArea, "OUTPUT", content.output, content.grid, outputColour, content.repeatStarts);
 
     return image;
 }
