@@ -93,30 +93,21 @@ void checkOutputs (const RenderOptions& options)
     checkCanWrite (options.outputFile);
     checkCanWrite (options.pictureFile);
 }
-} // namespace
 
-int runRenderCommand (const RenderOptions& options)
+void printInformation (HostedPlinket& plugin, const PresetLibrary& library, const RenderOptions& options)
 {
-    HostedPlinket plugin (options.pluginBundle);
-
     if (options.listParameters)
-    {
         printParameters (plugin);
-        return 0;
-    }
-
-    const PresetLibrary library;
-    if (options.listPresets || options.presetName.isNotEmpty())
-        installFactoryPresetsIfMissing (plugin, library);
 
     if (options.listPresets)
     {
+        installFactoryPresetsIfMissing (plugin, library);
         printPresets (library);
-        return 0;
     }
+}
 
-    checkOutputs (options);
-    const auto soundName = applySettings (plugin, options, library);
+void renderToFiles (HostedPlinket& plugin, const RenderOptions& options, const juce::String& soundName)
+{
     const auto clip = loadInput (options);
     const int length = clip.samples.getNumSamples();
     const HostSettings host{ options.bpm, options.blockSize, options.transportPlaying };
@@ -139,6 +130,25 @@ int runRenderCommand (const RenderOptions& options)
     if (! options.quiet)
         std::cout << "Wrote " << options.outputFile.getFullPathName() << " and " << options.pictureFile.getFileName()
                   << " (" << repeatStarts.size() << " repeat starts)\n";
+}
+} // namespace
 
+int runRenderCommand (const RenderOptions& options)
+{
+    HostedPlinket plugin (options.pluginBundle);
+    const PresetLibrary library;
+
+    if (options.listParameters || options.listPresets)
+    {
+        printInformation (plugin, library, options);
+        return 0;
+    }
+
+    checkOutputs (options);
+
+    if (options.presetName.isNotEmpty())
+        installFactoryPresetsIfMissing (plugin, library);
+
+    renderToFiles (plugin, options, applySettings (plugin, options, library));
     return 0;
 }

@@ -235,7 +235,8 @@ Host:
 
 Output:
   -o, --output FILE.wav    the rendered audio (default plinket-demo.wav, or INPUT-plinket.wav)
-  --png FILE.png           the picture (default: the output's name with .png)
+  --png FILE.png           the 1600x720 picture of input and output, step grid and repeat starts
+                           (default: the output's name with .png)
   -q, --quiet              no progress bar and no summary
 
 Information:
