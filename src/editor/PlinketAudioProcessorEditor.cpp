@@ -41,6 +41,8 @@ PlinketAudioProcessorEditor::PlinketAudioProcessorEditor (PlinketAudioProcessor&
     buildMainPanel();
     buildBottomStrip();
     attachButtonsAndBoxes();
+    wirePresetBar();
+    installInitMenus();
 
     updateValueReadouts();
     startTimerHz (30);
@@ -50,6 +52,7 @@ PlinketAudioProcessorEditor::PlinketAudioProcessorEditor (PlinketAudioProcessor&
 PlinketAudioProcessorEditor::~PlinketAudioProcessorEditor()
 {
     stopTimer();
+    closeOwnMenusAndDialogs();
     setLookAndFeel (nullptr);
 }
 
@@ -218,6 +221,7 @@ void PlinketAudioProcessorEditor::resized()
     scale = juce::jlimit (minimumScale, maximumScale, (float) getWidth() / (float) designWidth);
     processorRef.uiScale.store (scale);
 
+    presetPill.setBounds (174, 16, 210, 24);
     layoutMainPanel();
     layoutBottomStrip();
 
@@ -378,6 +382,7 @@ void PlinketAudioProcessorEditor::timerCallback()
     animateMascot();
     animatePatchBay();
     updateValueReadouts();
+    refreshPresetDisplay();
     fadeHint();
 }
 

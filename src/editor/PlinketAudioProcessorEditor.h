@@ -8,11 +8,14 @@
 #include "editor/JitterMascot.h"
 #include "editor/OnPill.h"
 #include "editor/PatchBay.h"
+#include "editor/PresetPill.h"
 #include "editor/SectionPanel.h"
 #include "editor/VezizadLookAndFeel.h"
+#include "presets/PresetList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -22,7 +25,7 @@ class PlinketAudioProcessor;
 // The plug-in window. It draws one fixed 558 x 596 design and shows it at the
 // scale the user last chose, binds every control to its parameter, and polls the
 // processor 30 times a second to animate the mascot and patch bay and to keep
-// the readouts, the power pill and the panel's dimming in step.
+// the readouts, the power pill, the panel's dimming and the preset bar in step.
 //
 // Members are declared so that reverse destruction releases the attachments
 // before the controls they drive, and every component before the look and feel.
@@ -64,6 +67,8 @@ private:
     void buildGridControls();
     void buildBottomStrip();
     void attachButtonsAndBoxes();
+    void wirePresetBar();
+    void installInitMenus();
     void restoreSavedSize();
 
     void addKnob (juce::Component& parent, InitSlider& knob, ControlLabels& labels, const juce::String& text,
@@ -74,6 +79,31 @@ private:
     void addBottomKnob (InitSlider& knob, ControlLabels& labels, const juce::String& text,
                         const juce::String& parameterID);
     void toggleBypass();
+
+    // A knob and the parameter it is attached to.
+    struct AttachedKnob
+    {
+        InitSlider& knob;
+        const char* parameterID;
+    };
+
+    std::array<AttachedKnob, 16> attachedKnobs();
+
+    void refreshPresetList();
+    void loadPresetAt (int index);
+    void stepPreset (int delta);
+    void showPresetMenu();
+    void showSavePresetDialog();
+    void confirmDeletePreset();
+    void refreshPresetDisplay();
+    void refreshKnobReturnValues();
+    void showInitMenu (juce::Component& control, const juce::String& parameterID);
+
+    void presetMenuClosed (int result);
+    void saveDialogAnswered (juce::AlertWindow& dialog, int result);
+    void deleteConfirmationAnswered (const juce::File& target, int result);
+    void returnToPresetValue (const juce::String& parameterID);
+    void closeOwnMenusAndDialogs();
 
     void layoutMainPanel();
     void layoutGrid (std::span<const GridSlot> slots, int x0, int y0, int rowStep, int columns, int cellWidth,
@@ -93,6 +123,11 @@ private:
 
     PlinketAudioProcessor& processorRef;
     VezizadLookAndFeel lookAndFeel;
+
+    PresetPill presetPill;
+    PresetList presetList;
+    juce::String shownPresetName;
+    bool shownPresetClean = true;
 
     SectionPanel mainPanel;
     JitterMascot mascot;

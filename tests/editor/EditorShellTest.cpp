@@ -18,37 +18,14 @@
 #include <memory>
 #include <thread>
 
+using plinket::test::findChild;
+using plinket::test::findNamedControl;
+using plinket::test::NamedControl;
+
 namespace
 {
 // Components keep their alpha in steps of 1/255.
 constexpr float alphaStep = 1.0f / 255.0f;
-
-template <typename ComponentType>
-ComponentType* findChild (juce::Component& parent, const std::function<bool (ComponentType&)>& matches = {})
-{
-    for (auto* child : parent.getChildren())
-        if (auto* typed = dynamic_cast<ComponentType*> (child); typed != nullptr && (! matches || matches (*typed)))
-            return typed;
-    return nullptr;
-}
-
-// A control as the user finds it: by the name printed above it. Each control is
-// added just before its name label and its value label.
-struct NamedControl
-{
-    juce::Component* control = nullptr;
-    juce::Label* name = nullptr;
-    juce::Label* value = nullptr;
-};
-
-NamedControl findNamedControl (juce::Component& parent, const juce::String& name)
-{
-    const auto& children = parent.getChildren();
-    for (int i = 1; i + 1 < children.size(); ++i)
-        if (auto* label = dynamic_cast<juce::Label*> (children[i]); label != nullptr && label->getText() == name)
-            return { children[i - 1], label, dynamic_cast<juce::Label*> (children[i + 1]) };
-    return {};
-}
 
 class EditorShellTest : public ::testing::Test
 {

@@ -9,11 +9,6 @@ namespace plinket::test
 {
 namespace
 {
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-
 template <typename Function>
 Function* bind (juce::DynamicLibrary& library, const char* name)
 {
@@ -26,11 +21,18 @@ struct Xlib
     decltype (XOpenDisplay)* openDisplay = bind<decltype (XOpenDisplay)> (library, "XOpenDisplay");
     decltype (XCloseDisplay)* closeDisplay = bind<decltype (XCloseDisplay)> (library, "XCloseDisplay");
     decltype (XGetImage)* getImage = bind<decltype (XGetImage)> (library, "XGetImage");
-    decltype (XSetErrorHandler)* setErrorHandler = bind<decltype (XSetErrorHandler)> (library, "XSetErrorHandler");
+    decltype (XTranslateCoordinates)* translateCoordinates =
+        bind<decltype (XTranslateCoordinates)> (library, "XTranslateCoordinates");
+    decltype (XDefaultRootWindow)* defaultRootWindow =
+        bind<decltype (XDefaultRootWindow)> (library, "XDefaultRootWindow");
+    decltype (XSendEvent)* sendEvent = bind<decltype (XSendEvent)> (library, "XSendEvent");
+    decltype (XFlush)* flush = bind<decltype (XFlush)> (library, "XFlush");
 
     bool isUsable() const
     {
-        return openDisplay != nullptr && closeDisplay != nullptr && getImage != nullptr && setErrorHandler != nullptr;
+        return openDisplay != nullptr && closeDisplay != nullptr && getImage != nullptr
+               && translateCoordinates != nullptr && defaultRootWindow != nullptr && sendEvent != nullptr
+               && flush != nullptr;
     }
 
     static Xlib& get()
@@ -53,6 +55,69 @@ juce::Image toJuceImage (XImage& captured)
                                             (juce::uint8) (pixel & captured.blue_mask)));
         }
     return image;
+}
+
+// Keeps a connection of its own to the X server for as long as it lives.
+struct DisplayConnection
+{
+    Xlib& xlib = Xlib::get();
+    Display* display = xlib.isUsable() ? xlib.openDisplay (nullptr) : nullptr;
+
+    ~DisplayConnection()
+    {
+        if (display != nullptr)
+            xlib.closeDisplay (display);
+    }
+};
+
+struct WindowPoint
+{
+    Window window;
+    int x, y;
+};
+
+// The innermost window at a point, as the X server would pick it for a click:
+// a plug-in's editor is a window of its own inside the host's.
+WindowPoint innermostWindowAt (DisplayConnection& connection, WindowPoint point)
+{
+    for (;;)
+    {
+        Window child = None;
+        int x = 0, y = 0;
+        connection.xlib.translateCoordinates (connection.display, point.window, point.window, point.x, point.y, &x, &y,
+                                              &child);
+        if (child == None)
+            return point;
+
+        Window grandChild = None;
+        connection.xlib.translateCoordinates (connection.display, point.window, child, point.x, point.y, &x, &y,
+                                              &grandChild);
+        point = { child, x, y };
+    }
+}
+
+bool sendButtonEvent (DisplayConnection& connection, const WindowPoint& target, int type)
+{
+    const auto root = connection.xlib.defaultRootWindow (connection.display);
+    Window ignoredChild = None;
+    XEvent event{};
+    auto& button = event.xbutton;
+    button.type = type;
+    button.display = connection.display;
+    button.window = target.window;
+    button.root = root;
+    button.subwindow = None;
+    button.time = CurrentTime;
+    button.x = target.x;
+    button.y = target.y;
+    connection.xlib.translateCoordinates (connection.display, target.window, root, target.x, target.y, &button.x_root,
+                                          &button.y_root, &ignoredChild);
+    button.state = type == ButtonRelease ? Button1Mask : 0;
+    button.button = Button1;
+    button.same_screen = True;
+
+    const long mask = type == ButtonPress ? ButtonPressMask : ButtonReleaseMask;
+    return connection.xlib.sendEvent (connection.display, target.window, True, mask, &event) != 0;
 }
 } // namespace
 
@@ -82,15 +147,21 @@ juce::Image captureOnScreen (juce::Component& topLevel, juce::Rectangle<int> are
     return image;
 }
 
-ScopedXErrorsIgnored::ScopedXErrorsIgnored()
+bool clickOnScreen (juce::Component& topLevel, juce::Point<int> pointInTopLevel)
 {
-    if (auto& xlib = Xlib::get(); xlib.isUsable())
-        previousHandler = reinterpret_cast<void*> (xlib.setErrorHandler (ignoreXError));
+    auto* peer = topLevel.getPeer();
+    DisplayConnection connection;
+    if (peer == nullptr || connection.display == nullptr)
+        return false;
+
+    const auto scaled = (pointInTopLevel.toFloat() * (float) peer->getPlatformScaleFactor()).roundToInt();
+    const auto window = (Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    const auto target = innermostWindowAt (connection, { window, scaled.x, scaled.y });
+
+    const auto sent =
+        sendButtonEvent (connection, target, ButtonPress) && sendButtonEvent (connection, target, ButtonRelease);
+    connection.xlib.flush (connection.display);
+    return sent;
 }
 
-ScopedXErrorsIgnored::~ScopedXErrorsIgnored()
-{
-    if (auto& xlib = Xlib::get(); xlib.isUsable())
-        xlib.setErrorHandler (reinterpret_cast<XErrorHandler> (previousHandler));
-}
 } // namespace plinket::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/XErrorsIgnored.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace plinket::test
@@ -10,18 +12,8 @@ namespace plinket::test
 // the area cannot be read.
 juce::Image captureOnScreen (juce::Component& topLevel, juce::Rectangle<int> areaInTopLevel);
 
-// The framework ignores X errors only in a standalone application; a test
-// program hosting windows has to do the same, or the first harmless error
-// (a missing window-manager property under Xvfb) ends the process.
-class ScopedXErrorsIgnored
-{
-public:
-    ScopedXErrorsIgnored();
-    ~ScopedXErrorsIgnored();
-
-private:
-    void* previousHandler = nullptr;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedXErrorsIgnored)
-};
+// A left click at a point of a top-level component's window, delivered by the X
+// server to the innermost window there, so a plug-in editor embedded by the
+// host receives it the way it receives the user's. False when it could not be sent.
+bool clickOnScreen (juce::Component& topLevel, juce::Point<int> pointInTopLevel);
 } // namespace plinket::test
