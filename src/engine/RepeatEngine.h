@@ -105,13 +105,15 @@ private:
     float fadeAcrossVoice() const noexcept;
     void crush (float& sL, float& sR) noexcept;
     void applyWrapWindow (float& sL, float& sR, double x) const noexcept;
-    void applyClickGain (float& sL, float& sR) const noexcept;
-    bool scanClicks() noexcept;
-    float measureRepeatForClicks (int length) noexcept;
-    void dipAroundClick (int click, int length) noexcept;
     void applyFilterSweep (float& wetL, float& wetR) noexcept;
     void sweepPair (float& left, float& right, double envelope, float& lowL, float& lowR, float& highL,
                     float& highR) const noexcept;
+
+    // Click scan (RepeatEngineClickScan.cpp)
+    bool scanClicks() noexcept;
+    float measureRepeatForClicks (int length) noexcept;
+    void dipAroundClick (int click, int length) noexcept;
+    void applyClickGain (float& sL, float& sR) const noexcept;
 
     // Step-effects mode (RepeatEngineStepEffects.cpp)
     void stepEffectAtBoundary (double stepLength, int writeIndex, float r1, float r2) noexcept;
