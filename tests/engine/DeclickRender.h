@@ -9,6 +9,15 @@ namespace plinket::test
 {
 // A run of the engine with declick on, rendered in full so that two engines can be
 // compared sample for sample.
+// What the engine is fed. Beats carry real transients; spikes put single loud
+// samples that some read speeds step over next to jumps of every height around the
+// click threshold, so that a peak found even slightly wrong moves some dip.
+enum class Material
+{
+    beats,
+    spikes
+};
+
 struct DeclickRender
 {
     const char* name;
@@ -20,6 +29,7 @@ struct DeclickRender
     // Moves settings between blocks, so a repeat can start under one setting and
     // play on under another.
     void (*automate) (EngineSettings& settings, int block) = nullptr;
+    Material material = Material::beats;
 };
 
 struct StereoRender
@@ -27,8 +37,6 @@ struct StereoRender
     std::vector<float> left, right;
 };
 
-// Beats with sharp attacks, hard steps that the scan must find, stretches of
-// near-silence it must leave alone, and a right channel that differs from the left.
 StereoRender declickTestSignal (const DeclickRender& job);
 
 // Drives any engine with the RepeatEngine interface the way the processor does.

@@ -17,7 +17,10 @@ namespace
 plinket::test::ReferenceScanCounts* currentCounts = nullptr;
 } // namespace
 
-void ReferenceClickScanEngine::applyClickGain (float& sL, float& sR) const noexcept
+// The straightforward scan reads every sample it needs and keeps no table of levels.
+void ReferenceClickScanEngine::noteRecordedLevel (int, float, float) noexcept {}
+
+void ReferenceClickScanEngine::applyClickGain (float& sL, float& sR) noexcept
 {
     const float gain = clickGain[(size_t) juce::jlimit (0, repeatLength - 1, repeatPos)];
     sL *= gain;
