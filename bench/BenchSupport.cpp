@@ -80,14 +80,35 @@ std::vector<Scenario> scenarios()
                          setParameter (p, "pk_repeats", 16.0f);
                      } });
 
-    // Long repeats with declick on: each repeat start scans a whole repeat for clicks.
-    all.push_back ({ "long declicked repeats", [] (PlinketAudioProcessor& p)
+    // Long repeats with declick on: every repeat is scanned for clicks, and at slow
+    // tempos a repeat reaches a third of the ring. Pitch, reverse and tape change how
+    // the scan walks the slice.
+    const auto longDeclickedRepeats = [] (PlinketAudioProcessor& p, float rate, float repeats)
+    {
+        setParameter (p, "pk_amount", 1.0f);
+        setParameter (p, "pk_soft", 0.0f);
+        setParameter (p, "pk_rate", rate);
+        setParameter (p, "pk_repeats", repeats);
+        setParameter (p, "pk_length", 5.0f);
+    };
+    all.push_back (
+        { "long declicked repeats", [=] (PlinketAudioProcessor& p) { longDeclickedRepeats (p, 5.0f, 1.0f); } });
+    all.push_back ({ "long declicked repeats, pitched up", [=] (PlinketAudioProcessor& p)
                      {
-                         setParameter (p, "pk_amount", 1.0f);
-                         setParameter (p, "pk_soft", 0.0f);
-                         setParameter (p, "pk_rate", 5.0f);
-                         setParameter (p, "pk_repeats", 1.0f);
-                         setParameter (p, "pk_length", 5.0f);
+                         longDeclickedRepeats (p, 5.0f, 1.0f);
+                         setParameter (p, "pk_pitch", 1.0f);
+                     } });
+    all.push_back ({ "long declicked repeats, reversed and pitched down", [=] (PlinketAudioProcessor& p)
+                     {
+                         longDeclickedRepeats (p, 4.0f, 2.0f);
+                         setParameter (p, "pk_reverse", 1.0f);
+                         setParameter (p, "pk_pitch", 0.25f);
+                     } });
+    all.push_back ({ "long declicked tape repeats", [=] (PlinketAudioProcessor& p)
+                     {
+                         longDeclickedRepeats (p, 5.0f, 4.0f);
+                         setParameter (p, "pk_tape", 1.0f);
+                         setParameter (p, "pk_pitch", 0.7f);
                      } });
     return all;
 }

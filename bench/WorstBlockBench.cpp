@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 using namespace plinket::bench;
 
@@ -10,12 +12,10 @@ namespace
 {
 constexpr int blockSize = 64;
 constexpr double blockBudgetSeconds = blockSize / sampleRate;
+constexpr int runsPerScenario = 5;
 
-const char* describeEvent (juce::uint32 kind, bool repeatStarted)
+const char* describeKind (juce::uint32 kind)
 {
-    if (! repeatStarted)
-        return "no repeat start";
-
     switch (kind)
     {
         case 1:
@@ -29,45 +29,62 @@ const char* describeEvent (juce::uint32 kind, bool repeatStarted)
         case 5:
             return "tape stop/start";
         default:
-            return "repeat start";
+            return "step effect";
     }
 }
 
-// Minutes of audio in 64-sample blocks; the longest single block is what
-// decides whether a host at small buffers drops out.
+// Without a trigger the flash decays by the same factor every block; a flash that
+// decayed less was set back to 1 inside the block.
+bool triggeredInBlock (float flashBefore, float flashAfter)
+{
+    const auto decayPerBlock = (float) std::exp (-blockSize / (sampleRate * 0.06));
+    return flashAfter > flashBefore * decayPerBlock * 1.001f + 1.0e-6f;
+}
+
+// Times every block of one run. The same input and settings make every run do the
+// same work block for block.
+void timeOneRun (const Scenario& scenario, double bpm, std::vector<double>& fastest, std::vector<const char*>& events)
+{
+    PlinketAudioProcessor processor;
+    scenario.apply (processor);
+    BlockFeeder feeder (processor, blockSize);
+    feeder.transport.bpm = bpm;
+    float flash = 0.0f;
+
+    for (size_t block = 0; block < fastest.size(); ++block)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        feeder.processNextBlock();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        fastest[block] = std::min (fastest[block], elapsed.count());
+
+        const float flashBefore = flash;
+        flash = processor.triggerFlash.load();
+        events[block] =
+            triggeredInBlock (flashBefore, flash) ? describeKind (processor.triggerKind.load()) : "no trigger in block";
+    }
+}
+
+// Minutes of audio in 64-sample blocks; the longest single block is what decides
+// whether a host at small buffers drops out. Each block counts with its fastest
+// time over several identical runs, so a block that merely lost the processor to
+// another program on a busy machine does not pass for an expensive one.
 void worstBlock (benchmark::State& state, const Scenario& scenario, double bpm)
 {
     const auto seconds = (double) state.range (0);
-    double worst = 0.0;
-    const char* worstEvent = "";
+    const auto blocks = (size_t) (seconds * sampleRate) / blockSize;
+    std::vector<double> fastest (blocks, 1.0e9);
+    std::vector<const char*> events (blocks, "");
 
     for (auto _ : state)
-    {
-        PlinketAudioProcessor processor;
-        scenario.apply (processor);
-        BlockFeeder feeder (processor, blockSize);
-        feeder.transport.bpm = bpm;
-        float previousFlash = 0.0f;
+        for (int run = 0; run < runsPerScenario; ++run)
+            timeOneRun (scenario, bpm, fastest, events);
 
-        for (int block = 0; block < (int) (seconds * sampleRate) / blockSize; ++block)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            feeder.processNextBlock();
-            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-
-            const float flash = processor.triggerFlash.load();
-            if (elapsed.count() > worst)
-            {
-                worst = elapsed.count();
-                worstEvent = describeEvent (processor.triggerKind.load(), flash > previousFlash + 0.25f);
-            }
-            previousFlash = flash;
-        }
-    }
-
-    state.counters["worst_block_us"] = worst * 1.0e6;
-    state.counters["budget_fraction"] = worst / blockBudgetSeconds;
-    state.SetLabel (worstEvent);
+    const auto worst = (size_t) (std::max_element (fastest.begin(), fastest.end()) - fastest.begin());
+    state.counters["worst_block_us"] = fastest[worst] * 1.0e6;
+    state.counters["budget_fraction"] = fastest[worst] / blockBudgetSeconds;
+    state.counters["at_second"] = (double) worst * blockSize / sampleRate;
+    state.SetLabel (events[worst]);
 }
 
 const int registered = []
@@ -81,8 +98,8 @@ const int registered = []
 
     // Slow tempo makes the longest repeats, and so the longest click scans.
     for (const auto& scenario : scenarios())
-        if (scenario.name == "long declicked repeats")
-            benchmark::RegisterBenchmark ("worst block/long declicked repeats at 40 BPM",
+        if (scenario.name.startsWith ("long declicked"))
+            benchmark::RegisterBenchmark (("worst block/" + scenario.name + " at 40 BPM").toStdString().c_str(),
                                           [scenario] (benchmark::State& state) { worstBlock (state, scenario, 40.0); })
                 ->Arg (180)
                 ->Iterations (1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 // Limits a setting to its range. A NaN from a misbehaving host lands on the lower
 // limit instead of travelling on into read positions and lengths.
@@ -23,4 +24,10 @@ inline double remainderWithin (double position, double length) noexcept
     if (position < 2.0 * length)
         return position - length;
     return std::fmod (position, length);
+}
+
+// Rises from 0 at phase 0 to 1 at phase 1 along half a cosine period.
+inline float raisedCosine (double phase) noexcept
+{
+    return (float) (0.5 - 0.5 * std::cos (std::numbers::pi * phase));
 }

@@ -34,6 +34,9 @@ void RepeatEngine::prepare (double newSampleRate)
     captureRight.assign ((size_t) captureLength, 0.0f);
     clickGain.assign ((size_t) captureLength, 1.0f);
     clickDiff.assign ((size_t) captureLength, 0.0f);
+    const auto ringBlocks = (size_t) (captureLength + ringBlockSize - 1) / ringBlockSize;
+    ringBlockPeaks.assign (ringBlocks, 0.0f);
+    peakCandidates.assign (ringBlocks + 2, {});
     clickGainActive = false;
 
     flashDecay = std::exp (-1.0 / (sampleRate * 0.06));
@@ -44,6 +47,8 @@ void RepeatEngine::reset()
 {
     std::fill (captureLeft.begin(), captureLeft.end(), 0.0f);
     std::fill (captureRight.begin(), captureRight.end(), 0.0f);
+    std::fill (ringBlockPeaks.begin(), ringBlockPeaks.end(), 0.0f);
+    writtenBlockPeak = 0.0f;
     writePos = 0;
     stepIndex = noStep;
     freeCounter = 0;
@@ -193,6 +198,7 @@ int RepeatEngine::recordInput (float dryLeft, float dryRight) noexcept
 {
     captureLeft[(size_t) writePos] = dryLeft;
     captureRight[(size_t) writePos] = dryRight;
+    noteRecordedLevel (writePos, dryLeft, dryRight);
     const int written = writePos;
 
     if (++writePos >= captureLength)

@@ -105,13 +105,63 @@ private:
     float fadeAcrossVoice() const noexcept;
     void crush (float& sL, float& sR) noexcept;
     void applyWrapWindow (float& sL, float& sR, double x) const noexcept;
-    void applyClickGain (float& sL, float& sR) const noexcept;
-    bool scanClicks() noexcept;
-    float measureRepeatForClicks (int length) noexcept;
-    void dipAroundClick (int click, int length) noexcept;
     void applyFilterSweep (float& wetL, float& wetR) noexcept;
     void sweepPair (float& left, float& right, double envelope, float& lowL, float& lowR, float& highL,
                     float& highR) const noexcept;
+
+    // The click scan of the current repeat. Only its peak is found when the repeat
+    // starts; the sample differences and the dips are worked out a dip's width ahead
+    // of the sample being played, so a long repeat costs no more at its start than a
+    // short one. What the scan reads is fixed when the repeat starts.
+    struct ClickScan
+    {
+        int length = 0;
+        double rate = 1.0;
+        int readStart = 0;
+        int sliceLength = 0;
+        bool reversed = false;
+        int window = 8;
+        int meanWindow = 8;
+        float peak = 0.0f;
+        int measured = 0; // clickDiff and clickGain hold this repeat's values below here
+        int decided = 1;  // clicks are found below here
+        int lastClick = 0;
+        float sum = 0.0f;
+        int count = 0;
+        float previousL = 0.0f, previousR = 0.0f;
+        // The ring sample just past the slice, as it was when the repeat started: a
+        // forward read can round up onto it while the input is already overwriting it.
+        size_t pastSliceIndex = 0;
+        float pastSliceLeft = 0.0f, pastSliceRight = 0.0f;
+    };
+
+    // A run of ring positions inside one block of the ring, as offsets from the
+    // sample before the slice, with a bound on the levels recorded there.
+    struct PeakCandidate
+    {
+        float bound = 0.0f;
+        int firstOffset = 0;
+        int endOffset = 0;
+
+        bool operator<(const PeakCandidate& other) const noexcept { return bound < other.bound; }
+    };
+
+    static constexpr int ringBlockSize = 64;
+
+    // Click scan (RepeatEngineClickScan.cpp)
+    void noteRecordedLevel (int position, float left, float right) noexcept;
+    bool scanClicks() noexcept;
+    bool ringHoldsStillDuring (int length) const noexcept;
+    size_t clickScanIndex (int k) const noexcept;
+    float levelAt (size_t index) const noexcept;
+    float peakOfRepeat() noexcept;
+    int gatherPeakCandidates() noexcept;
+    float peakReadWithin (const PeakCandidate& candidate, int wraps, int& readsLeft) const noexcept;
+    float peakReadingEverySample() const noexcept;
+    void measureClicksBelow (int end) noexcept;
+    void decideClicksThrough (int last) noexcept;
+    void dipAroundClick (int click) noexcept;
+    void applyClickGain (float& sL, float& sR) noexcept;
 
     // Step-effects mode (RepeatEngineStepEffects.cpp)
     void stepEffectAtBoundary (double stepLength, int writeIndex, float r1, float r2) noexcept;
@@ -212,6 +262,10 @@ private:
     float crushHeldLeft = 0.0f, crushHeldRight = 0.0f;
     std::vector<float> clickGain;
     std::vector<float> clickDiff;
+    ClickScan clickScan;
+    std::vector<float> ringBlockPeaks; // a bound on the level of each block of the ring
+    float writtenBlockPeak = 0.0f;     // the level of the block being recorded, so far
+    std::vector<PeakCandidate> peakCandidates;
     double filterEnv = 0.0;
     float lowLeft = 0.0f, lowRight = 0.0f;
     float highLeft = 0.0f, highRight = 0.0f;

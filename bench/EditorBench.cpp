@@ -1,0 +1,99 @@
+#include "BenchSupport.h"
+
+#include "editor/JitterMascot.h"
+#include "editor/PatchBay.h"
+#include "editor/PlinketAudioProcessorEditor.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace plinket::bench;
+
+namespace
+{
+template <typename ComponentType>
+ComponentType* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<ComponentType*> (child))
+            return found;
+        if (auto* found = findChild<ComponentType> (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+// An open editor at a given scale, with an image of the window's size to paint into.
+struct OpenEditor
+{
+    explicit OpenEditor (double scale)
+    {
+        processor.uiScale = (float) scale;
+        editor.reset (processor.createEditor());
+        window = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    }
+
+    PlinketAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Image window;
+};
+
+// What the host's window costs when the whole editor has to be drawn: opening,
+// resizing, uncovering.
+void fullPaint (benchmark::State& state)
+{
+    OpenEditor open ((double) state.range (0) / 100.0);
+    for (auto _ : state)
+    {
+        juce::Graphics g (open.window);
+        open.editor->paintEntireComponent (g, true);
+    }
+    state.SetLabel (std::to_string (open.editor->getWidth()) + " x " + std::to_string (open.editor->getHeight()));
+}
+
+// One 30 Hz tick while repeats fire: the tick animates the mascot and the patch bay
+// and marks both for repainting; the window then redraws just their areas, which
+// takes the editor's own background under them as well.
+void timerTickRepaint (benchmark::State& state)
+{
+    OpenEditor open ((double) state.range (0) / 100.0);
+    auto& editor = *open.editor;
+    auto* mascot = findChild<JitterMascot> (editor);
+    auto* patchBay = findChild<PatchBay> (editor);
+    if (mascot == nullptr || patchBay == nullptr)
+    {
+        state.SkipWithError ("the editor has no mascot or patch bay");
+        return;
+    }
+
+    const auto dirty = editor.getLocalArea (mascot, mascot->getLocalBounds())
+                           .getUnion (editor.getLocalArea (patchBay, patchBay->getLocalBounds()));
+    int tick = 0;
+
+    for (auto _ : state)
+    {
+        open.processor.triggerFlash = tick % 6 == 0 ? 1.0f : 0.5f;
+        open.processor.triggerKind = (juce::uint32) (tick % 5 + 1);
+        static_cast<juce::Timer&> (dynamic_cast<PlinketAudioProcessorEditor&> (editor)).timerCallback();
+        ++tick;
+
+        juce::Graphics g (open.window);
+        g.reduceClipRegion (dirty);
+        editor.paintEntireComponent (g, true);
+    }
+}
+
+const int registered = []
+{
+    for (const int scalePercent : { 60, 100, 130 })
+    {
+        benchmark::RegisterBenchmark ("editor/full paint", fullPaint)
+            ->Arg (scalePercent)
+            ->Unit (benchmark::kMillisecond);
+        benchmark::RegisterBenchmark ("editor/timer tick repaint", timerTickRepaint)
+            ->Arg (scalePercent)
+            ->Unit (benchmark::kMillisecond);
+    }
+    return 0;
+}();
+} // namespace

@@ -1,0 +1,269 @@
+#include "RepeatEngine.h"
+
+#include "EngineMath.h"
+
+#include <cmath>
+
+// Finds jumps in the repeat that stand far out of the running mean of sample
+// differences, and dips the gain to zero around each one. Tells whether the click
+// gain applies to the repeat: a silent repeat is left alone.
+bool RepeatEngine::scanClicks() noexcept
+{
+    const int length = repeatLength;
+    if (length < 4 || length > captureLength)
+        return false;
+
+    clickScan = ClickScan{ .length = length,
+                           .rate = rate,
+                           .readStart = readStart,
+                           .sliceLength = sliceLength,
+                           .reversed = voiceReversed,
+                           .window = declickWindow,
+                           .meanWindow = std::max (8, (int) (sampleRate * 0.003)),
+                           .lastClick = -declickWindow };
+
+    const auto pastSlice = (size_t) (((readStart + sliceLength) % captureLength + captureLength) % captureLength);
+    clickScan.pastSliceIndex = pastSlice;
+    clickScan.pastSliceLeft = captureLeft[pastSlice];
+    clickScan.pastSliceRight = captureRight[pastSlice];
+
+    // A repeat that replays an older slice may reach into ring samples the input is
+    // about to overwrite; then the samples are read now, while they are still the ones
+    // the repeat starts with.
+    if (! ringHoldsStillDuring (length))
+        measureClicksBelow (length);
+
+    clickScan.peak = peakOfRepeat();
+    return clickScan.peak >= 1.0e-5f;
+}
+
+// Whether the input, recording on for the whole repeat, leaves every ring sample
+// the scan may read untouched.
+bool RepeatEngine::ringHoldsStillDuring (int length) const noexcept
+{
+    if (clickScan.sliceLength <= 0)
+        return false;
+
+    // The scan reads within the slice, or one sample before it where a reversed read
+    // truncates. The sample after it is kept aside.
+    const long long firstRead = clickScan.readStart - 1;
+    const long long readSpan = (long long) clickScan.sliceLength + 1;
+    long long aheadOfWriting = (firstRead - writePos) % captureLength;
+    if (aheadOfWriting < 0)
+        aheadOfWriting += captureLength;
+
+    return aheadOfWriting >= length && aheadOfWriting + readSpan <= captureLength;
+}
+
+// The ring sample the scan reads for sample k of the repeat: where the voice reads,
+// without interpolation.
+size_t RepeatEngine::clickScanIndex (int k) const noexcept
+{
+    const auto& scan = clickScan;
+    double x = k * scan.rate;
+    if (scan.sliceLength > 0)
+        x = remainderWithin (x, scan.sliceLength);
+
+    const double position = scan.reversed ? scan.readStart + scan.sliceLength - 1 - x : scan.readStart + x;
+    return (size_t) juce::jlimit (0, captureLength - 1, (int) wrapIntoRing (position));
+}
+
+// The level of a recorded pair, as the click scan measures its peak.
+float RepeatEngine::levelAt (size_t index) const noexcept
+{
+    return std::max (std::abs (captureLeft[index]), std::abs (captureRight[index]));
+}
+
+// Keeps a bound on the level of every block of the ring, so that the peak of a
+// repeat can be found without reading all of it. Until a block is rewritten in
+// full, its bound also covers the older samples still in it.
+void RepeatEngine::noteRecordedLevel (int position, float left, float right) noexcept
+{
+    const float level = std::max (std::abs (left), std::abs (right));
+    const bool blockStarts = position % ringBlockSize == 0;
+    const bool blockEnds = position % ringBlockSize == ringBlockSize - 1 || position == captureLength - 1;
+
+    writtenBlockPeak = blockStarts ? level : std::max (writtenBlockPeak, level);
+    auto& bound = ringBlockPeaks[(size_t) (position / ringBlockSize)];
+    bound = blockEnds ? writtenBlockPeak : std::max (bound, level);
+}
+
+// The peak over the samples the scan reads. Blocks of the ring are searched from the
+// loudest bound down, reading only the samples the repeat visits in each, until no
+// block left can hold anything louder. Should the search grow long (a signal whose
+// loud samples the repeat keeps stepping over), the repeat is read in full instead.
+float RepeatEngine::peakOfRepeat() noexcept
+{
+    const auto& scan = clickScan;
+    if (scan.sliceLength <= 0)
+        return peakReadingEverySample();
+
+    const auto wraps = (long long) ((scan.length - 1) * scan.rate / scan.sliceLength) + 2;
+    constexpr long long mostWraps = 64;
+    if (wraps > mostWraps)
+        return peakReadingEverySample();
+
+    const int candidates = gatherPeakCandidates();
+    const auto first = peakCandidates.begin();
+    auto end = first + candidates;
+    std::make_heap (first, end);
+
+    // Some tens of microseconds of reads; the search rarely needs more than a few blocks.
+    int readsLeft = 16384;
+    float peak = 0.0f;
+    while (first != end && first->bound > peak)
+    {
+        std::pop_heap (first, end);
+        --end;
+        peak = std::max (peak, peakReadWithin (*end, (int) wraps, readsLeft));
+        if (readsLeft < 0)
+            return peakReadingEverySample();
+    }
+    return peak;
+}
+
+// Splits the positions the scan may read (the slice, the sample before it and the
+// one after it) at the block boundaries of the ring.
+int RepeatEngine::gatherPeakCandidates() noexcept
+{
+    const auto& scan = clickScan;
+    const int span = scan.sliceLength + 2;
+    const int base = (scan.readStart - 1 + captureLength) % captureLength;
+    int count = 0;
+
+    for (int offset = 0; offset < span;)
+    {
+        const int position = (base + offset) % captureLength;
+        const int block = position / ringBlockSize;
+        const int blockEnd = std::min (captureLength, (block + 1) * ringBlockSize);
+        const int run = std::min (span - offset, blockEnd - position);
+
+        peakCandidates[(size_t) count++] = { ringBlockPeaks[(size_t) block], offset, offset + run };
+        offset += run;
+    }
+    return count;
+}
+
+// The peak of the samples the repeat visits among one candidate's positions. Finds,
+// for each pass through the slice, the repeat samples whose read position can land
+// there, with a sample to spare for truncation and rounding, and reads them exactly
+// as the scan will.
+float RepeatEngine::peakReadWithin (const PeakCandidate& candidate, int wraps, int& readsLeft) const noexcept
+{
+    const auto& scan = clickScan;
+    const double slice = scan.sliceLength;
+
+    // Offset u holds the ring sample at readStart - 1 + u. A forward read at slice
+    // position x lands on u = x + 1, a reversed one on u = slice - x.
+    double lowX = scan.reversed ? slice - candidate.endOffset - 1 : candidate.firstOffset - 2;
+    double highX = scan.reversed ? slice - candidate.firstOffset + 1 : candidate.endOffset;
+    lowX = std::max (lowX, 0.0);
+    highX = std::min (highX, slice);
+
+    float peak = 0.0f;
+    for (int wrap = 0; wrap < wraps; ++wrap)
+    {
+        const auto firstK = std::max (0LL, (long long) std::ceil ((lowX + wrap * slice) / scan.rate) - 1);
+        const auto lastK =
+            std::min ((long long) scan.length - 1, (long long) std::floor ((highX + wrap * slice) / scan.rate) + 1);
+
+        for (auto k = firstK; k <= lastK; ++k)
+            peak = std::max (peak, levelAt (clickScanIndex ((int) k)));
+
+        readsLeft -= (int) std::max (0LL, lastK - firstK + 1);
+    }
+    return peak;
+}
+
+float RepeatEngine::peakReadingEverySample() const noexcept
+{
+    float peak = 0.0f;
+    for (int k = 0; k < clickScan.length; ++k)
+        peak = std::max (peak, levelAt (clickScanIndex (k)));
+    return peak;
+}
+
+// Fills the difference table and resets the gains up to, not including, `end`.
+void RepeatEngine::measureClicksBelow (int end) noexcept
+{
+    auto& scan = clickScan;
+    for (; scan.measured < end; ++scan.measured)
+    {
+        const int k = scan.measured;
+        const auto index = clickScanIndex (k);
+        const bool pastSlice = index == scan.pastSliceIndex;
+        const float sampleL = pastSlice ? scan.pastSliceLeft : captureLeft[index];
+        const float sampleR = pastSlice ? scan.pastSliceRight : captureRight[index];
+
+        clickDiff[(size_t) k] =
+            k == 0 ? 0.0f : std::max (std::abs (sampleL - scan.previousL), std::abs (sampleR - scan.previousR));
+        clickGain[(size_t) k] = 1.0f;
+        scan.previousL = sampleL;
+        scan.previousR = sampleR;
+    }
+}
+
+// Decides for every sample up to `last` whether a click sits there. A click dips
+// the gain up to a window ahead of it, so those samples are measured first.
+void RepeatEngine::decideClicksThrough (int last) noexcept
+{
+    auto& scan = clickScan;
+    const float quietestMean = 0.01f * scan.peak;
+
+    for (; scan.decided <= last; ++scan.decided)
+    {
+        const int k = scan.decided;
+        measureClicksBelow (std::min (scan.length, k + scan.window));
+
+        const float mean = std::max (scan.count > 0 ? scan.sum / (float) scan.count : quietestMean, quietestMean);
+        const float difference = clickDiff[(size_t) k];
+
+        if (difference > 6.0f * mean && difference > 0.08f * scan.peak && k - scan.lastClick >= scan.window)
+        {
+            dipAroundClick (k);
+            scan.lastClick = k;
+            scan.sum = 0.0f;
+            scan.count = 0;
+        }
+        else
+        {
+            ++scan.count;
+            scan.sum += difference;
+            if (scan.count > scan.meanWindow)
+            {
+                scan.sum -= scan.sum / (float) scan.count;
+                scan.count = scan.meanWindow;
+            }
+        }
+    }
+}
+
+void RepeatEngine::dipAroundClick (int click) noexcept
+{
+    const int after = std::min (clickScan.window, clickScan.length - click);
+    const int before = std::min (clickScan.window, click);
+
+    for (int j = 0; j < after; ++j)
+    {
+        auto& gain = clickGain[(size_t) (click + j)];
+        gain = std::min (gain, raisedCosine ((double) j / after));
+    }
+
+    for (int j = 1; j <= before; ++j)
+    {
+        auto& gain = clickGain[(size_t) (click - j)];
+        gain = std::min (gain, raisedCosine ((double) j / (before + 1)));
+    }
+}
+
+// A click dips the gain up to a window before it, so the clicks up to a window
+// ahead of the sample played are decided before its gain is read.
+void RepeatEngine::applyClickGain (float& sL, float& sR) noexcept
+{
+    const int position = juce::jlimit (0, repeatLength - 1, repeatPos);
+    decideClicksThrough (std::min (clickScan.length - 1, position + clickScan.window));
+
+    const float gain = clickGain[(size_t) position];
+    sL *= gain;
+    sR *= gain;
+}
