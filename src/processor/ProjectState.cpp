@@ -45,7 +45,12 @@ void PlinketAudioProcessor::completeParameterChildren (juce::ValueTree& restored
 
 void PlinketAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = valueTreeState.copyState();
+    juce::ValueTree state;
+    {
+        const std::scoped_lock lock (liveStateLock);
+        state = valueTreeState.copyState();
+    }
+
     state.setProperty ("presetName", getPresetName(), nullptr);
     state.setProperty ("presetIsFactory", getPresetIsFactory(), nullptr);
     state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
@@ -58,19 +63,26 @@ void PlinketAudioProcessor::setStateInformation (const void* data, int sizeInByt
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
     completeParameterChildren (restored);
-    valueTreeState.replaceState (restored);
 
+    // Read before the tree goes live: from then on the message thread may write it.
     auto name = restored.getProperty ("presetName", "Init").toString();
     if (name.isEmpty())
         name = "Init";
+    const bool isFactory = restored.getProperty ("presetIsFactory", true);
+    const auto scale = restoredScale (restored.getProperty ("uiScale", 1.0));
 
-    setPresetIdentity (name, (bool) restored.getProperty ("presetIsFactory", true));
-    uiScale.store (restoredScale (restored.getProperty ("uiScale", 1.0)));
+    {
+        const std::scoped_lock lock (liveStateLock);
+        valueTreeState.replaceState (restored);
+    }
+
+    setPresetIdentity (name, isFactory);
+    uiScale.store (scale);
 
     juce::WeakReference<PlinketAudioProcessor> weakThis (this);
     juce::MessageManager::callAsync (

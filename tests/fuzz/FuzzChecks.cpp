@@ -73,8 +73,10 @@ std::string describeUnsoundInstance (PlinketAudioProcessor& processor)
 
 std::string describeNonFiniteAudio (PlinketAudioProcessor& processor)
 {
+    // The lowest rate the engine runs at keeps its ten-second ring, and so each
+    // fuzzing run, small.
     constexpr int blockSize = 64;
-    processor.prepareToPlay (48000.0, blockSize);
+    processor.prepareToPlay (8000.0, blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 

@@ -139,6 +139,14 @@ int numModalComponents()
     return juce::ModalComponentManager::getInstance()->getNumModalComponents();
 }
 
+// Menus and dialogs come up through posted calls; a slow (sanitized) build needs longer.
+bool pumpUntilModalCountExceeds (int count)
+{
+    for (int waited = 0; waited < 3000 && numModalComponents() <= count; waited += 10)
+        pumpMessages (10);
+    return numModalComponents() > count;
+}
+
 // Whatever the closed editor left behind is answered the way a user would:
 // menus dismissed, dialogs cancelled, and every posted call delivered.
 void dismissEverythingLeftOpen()
@@ -200,8 +208,7 @@ TEST (EditorLifetime, ClosingWhileAMenuIsOpenIsSafe)
         ASSERT_NE (component, nullptr);
 
         site.open (*component);
-        pumpMessages (30);
-        EXPECT_GT (numModalComponents(), 0) << "no menu came up";
+        EXPECT_TRUE (pumpUntilModalCountExceeds (0)) << "no menu came up";
 
         delete editor;
         dismissEverythingLeftOpen();
@@ -238,12 +245,10 @@ TEST (EditorLifetime, ClosingWhileAPresetDialogIsOpenIsSafe)
         auto& bar = static_cast<PresetPill&> (*descendantAt (*editor, presetBars.front()));
 
         bar.onOpenMenu();
+        ASSERT_TRUE (pumpUntilModalCountExceeds (0)) << "the preset menu did not come up";
+        juce::Component::getCurrentlyModalComponent()->exitModalState (action);
         pumpMessages (30);
-        auto* menu = juce::Component::getCurrentlyModalComponent();
-        ASSERT_NE (menu, nullptr) << "the preset menu did not come up";
-        menu->exitModalState (action);
-        pumpMessages (30);
-        EXPECT_GT (numModalComponents(), 0) << "no dialog came up";
+        EXPECT_TRUE (pumpUntilModalCountExceeds (0)) << "no dialog came up";
 
         delete editor;
         dismissEverythingLeftOpen();

@@ -101,7 +101,7 @@ public:
     }
 
     std::int64_t blocks = 0;
-    std::int64_t nonFiniteSamples = 0;
+    std::int64_t samplesBeyondFullScale = 0;
     std::int64_t presetLoads = 0;
     std::array<std::int64_t, numEventKinds> eventsByKind{};
     AudioThreadActivity resetActivity;
@@ -138,8 +138,8 @@ private:
     {
         for (int channel = 0; channel < numChannels; ++channel)
             for (int i = 0; i < numSamples; ++i)
-                if (! std::isfinite (buffer.getSample (channel, i)))
-                    ++nonFiniteSamples;
+                if (! (std::abs (buffer.getSample (channel, i)) <= 1.0f))
+                    ++samplesBeyondFullScale;
     }
 
     void setNormalised (const juce::String& id, float normalised)
@@ -311,8 +311,8 @@ TEST (RealtimeSafety, WatchSeesAllocationsAndLocksOnItsThread)
 
 TEST (RealtimeSafety, RandomisedSessionsNeitherAllocateNorLockInProcessBlock)
 {
-    constexpr int numSessions = 8;
-    constexpr double secondsPerSession = 40.0;
+    constexpr int numSessions = 16;
+    constexpr double secondsPerSession = 60.0;
 
     std::array<std::int64_t, numEventKinds> eventsByKind{};
     std::int64_t blocks = 0, presetLoads = 0;
@@ -325,7 +325,7 @@ TEST (RealtimeSafety, RandomisedSessionsNeitherAllocateNorLockInProcessBlock)
 
         std::string failure;
         ASSERT_TRUE (session.run (secondsPerSession, failure)) << failure;
-        EXPECT_EQ (session.nonFiniteSamples, 0);
+        EXPECT_EQ (session.samplesBeyondFullScale, 0);
         EXPECT_TRUE (isQuiet (session.resetActivity)) << "reset: " << describe (session.resetActivity);
 
         blocks += session.blocks;

@@ -89,8 +89,15 @@ TEST (ConcurrentHostCalls, SaveRestoreAudioAutomationAndEditorRunTogether)
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (sampleRate, blockSize);
 
+    // Laid out and painted once before the other threads start, as a host shows
+    // a window: the framework's generic editor registers its parameter
+    // listeners lazily, and the framework walks the processor's listener list
+    // without that list's lock.
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
+    plinket::test::pumpMessages (50);
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    plinket::test::pumpMessages (50);
 
     std::atomic<bool> stop{ false };
     std::atomic<int> saves{ 0 }, restores{ 0 }, blocks{ 0 }, automationPoints{ 0 };
