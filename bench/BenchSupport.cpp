@@ -11,7 +11,7 @@ std::vector<float> makeMusicalLoop (int numSamples)
 {
     constexpr double beatSamples = sampleRate * 0.5;
     constexpr double twoPi = 6.283185307179586;
-    const double bassNotes[] { 55.0, 55.0, 65.41, 73.42 };
+    const double bassNotes[]{ 55.0, 55.0, 65.41, 73.42 };
     juce::Random noise (7);
     std::vector<float> loop ((size_t) numSamples);
 

@@ -43,8 +43,8 @@ void reportPerFrame (benchmark::State& state, int blockSize)
 {
     const auto frames = (double) state.iterations() * blockSize;
     state.SetItemsProcessed ((int64_t) frames);
-    state.counters["ns_per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate
-                                                                     | benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_factor"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
@@ -78,19 +78,10 @@ const int registered = []
 {
     benchmark::RegisterBenchmark ("pass-through", passThrough)->Arg (64)->Arg (512);
     for (const auto& scenario : scenarios())
-        benchmark::RegisterBenchmark (scenario.name.toStdString(),
+        benchmark::RegisterBenchmark (scenario.name.toStdString().c_str(),
                                       [scenario] (benchmark::State& state) { plinketScenario (state, scenario); })
             ->Arg (64)
             ->Arg (512);
     return 0;
 }();
 } // namespace
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -18,12 +18,18 @@ const char* describeEvent (juce::uint32 kind, bool repeatStarted)
 
     switch (kind)
     {
-        case 1: return "forward repeat start";
-        case 2: return "reversed repeat start";
-        case 3: return "pitched repeat start";
-        case 4: return "glide repeat start";
-        case 5: return "tape stop/start";
-        default: return "repeat start";
+        case 1:
+            return "forward repeat start";
+        case 2:
+            return "reversed repeat start";
+        case 3:
+            return "pitched repeat start";
+        case 4:
+            return "glide repeat start";
+        case 5:
+            return "tape stop/start";
+        default:
+            return "repeat start";
     }
 }
 
@@ -67,7 +73,7 @@ void worstBlock (benchmark::State& state, const Scenario& scenario, double bpm)
 const int registered = []
 {
     for (const auto& scenario : scenarios())
-        benchmark::RegisterBenchmark (("worst block/" + scenario.name).toStdString(),
+        benchmark::RegisterBenchmark (("worst block/" + scenario.name).toStdString().c_str(),
                                       [scenario] (benchmark::State& state) { worstBlock (state, scenario, 120.0); })
             ->Arg (120)
             ->Iterations (1)
@@ -84,12 +90,3 @@ const int registered = []
     return 0;
 }();
 } // namespace
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

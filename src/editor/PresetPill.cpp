@@ -1,12 +1,9 @@
 #include "editor/PresetPill.h"
 
+#include "editor/Palette.h"
+
 namespace
 {
-const juce::Colour panelColour{ 0xff1d1a26 };
-const juce::Colour outlineColour{ 0xff3a3448 };
-const juce::Colour blushColour{ 0xffff7ad1 };
-const juce::Colour textColour{ 0xffefe8f5 };
-
 constexpr int arrowZoneWidth = 20;
 constexpr float dimmedTextAlpha = 0.72f;
 constexpr float fontHeight = 9.5f;
@@ -54,19 +51,19 @@ void PresetPill::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     const auto radius = bounds.getHeight() * 0.5f;
 
-    g.setColour (panelColour);
+    g.setColour (palette::panel);
     g.fillRoundedRectangle (bounds, radius);
 
-    g.setColour (outlineColour);
+    g.setColour (palette::outline);
     g.drawRoundedRectangle (bounds.reduced (0.5f), radius, 1.0f);
 
     const auto centreY = bounds.getY() + radius;
-    g.setColour (blushColour);
+    g.setColour (palette::blush);
     drawChevron (g, { bounds.getX() + arrowInset, centreY }, 1.0f);
     drawChevron (g, { bounds.getRight() - arrowInset, centreY }, -1.0f);
 
     g.setFont (juce::Font (juce::FontOptions (fontHeight, juce::Font::bold)));
-    g.setColour (textColour.withAlpha (clean ? 1.0f : dimmedTextAlpha));
+    g.setColour (palette::text.withAlpha (clean ? 1.0f : dimmedTextAlpha));
     g.drawText (displayText, bounds.withTrimmedLeft (textInset).withTrimmedRight (textInset),
                 juce::Justification::centred, false);
 }

@@ -41,6 +41,15 @@ void splitDeclickPunch (float soft, float& declick, float& punch) noexcept
 // In single precision the one-pole's step rounds away to nothing a little
 // short of the landing tolerance; a step that no longer moves lands as well,
 // so the smoothed value always ends exactly on its target.
+// A NaN or infinity from an upstream plug-in would otherwise come straight
+// through the dry path; the engine records such samples as silence, and so
+// does the dry copy.
+void copyDry (const float* source, float* dry, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        dry[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
+}
+
 float smoothTowards (float current, float target, float coeff) noexcept
 {
     const float next = current + (target - current) * coeff;
@@ -191,8 +200,8 @@ void PlinketAudioProcessor::processChunk (float* left, float* right, int count, 
 
     auto* dryLeft = workBuffer.getWritePointer (0);
     auto* dryRight = workBuffer.getWritePointer (1);
-    std::copy (left, left + count, dryLeft);
-    std::copy (right != nullptr ? right : left, (right != nullptr ? right : left) + count, dryRight);
+    copyDry (left, dryLeft, count);
+    copyDry (right != nullptr ? right : left, dryRight, count);
 
     engine.process (left, right, count, bpm, ppq, isPlaying);
 

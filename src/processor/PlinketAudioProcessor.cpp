@@ -1,5 +1,7 @@
 #include "PlinketAudioProcessor.h"
 
+#include "editor/PlinketAudioProcessorEditor.h"
+
 PlinketAudioProcessor::PlinketAudioProcessor() :
     juce::AudioProcessor (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -71,7 +73,7 @@ bool PlinketAudioProcessor::hasEditor() const
 
 juce::AudioProcessorEditor* PlinketAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new PlinketAudioProcessorEditor (*this);
 }
 
 int PlinketAudioProcessor::getNumPrograms()

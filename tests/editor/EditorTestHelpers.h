@@ -50,6 +50,33 @@ inline bool imagesEqual (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+template <typename ComponentType>
+ComponentType* findChild (juce::Component& parent, const std::function<bool (ComponentType&)>& matches = {})
+{
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<ComponentType*> (child); typed != nullptr && (! matches || matches (*typed)))
+            return typed;
+    return nullptr;
+}
+
+// A control as the user finds it: by the name printed above it. Each control is
+// added just before its name label and its value label.
+struct NamedControl
+{
+    juce::Component* control = nullptr;
+    juce::Label* name = nullptr;
+    juce::Label* value = nullptr;
+};
+
+inline NamedControl findNamedControl (juce::Component& parent, const juce::String& name)
+{
+    const auto& children = parent.getChildren();
+    for (int i = 1; i + 1 < children.size(); ++i)
+        if (auto* label = dynamic_cast<juce::Label*> (children[i]); label != nullptr && label->getText() == name)
+            return { children[i - 1], label, dynamic_cast<juce::Label*> (children[i + 1]) };
+    return {};
+}
+
 // A mouse event on the component at a position, as the framework would deliver it.
 inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
                                       juce::ModifierKeys modifiers, juce::Point<float> downPosition)

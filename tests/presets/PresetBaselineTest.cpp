@@ -1,22 +1,8 @@
 #include "PresetTestSupport.h"
+#include "support/HostSimulation.h"
 
 namespace plinket::test
 {
-namespace
-{
-juce::MemoryBlock stateOf (PlinketAudioProcessor& processor)
-{
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    return state;
-}
-
-void restore (PlinketAudioProcessor& processor, const juce::MemoryBlock& state)
-{
-    processor.setStateInformation (state.getData(), (int) state.getSize());
-}
-} // namespace
-
 using PresetBaseline = PresetLibraryTest;
 
 TEST_F (PresetBaseline, AFreshInstanceIsInitAsLoaded)
@@ -113,12 +99,12 @@ protected:
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
         source.setPresetIdentity (name, isFactory);
-        return stateOf (source);
+        return saveState (source);
     }
 
     void restoreAndDeliver (const juce::MemoryBlock& state)
     {
-        restore (processor, state);
+        restoreState (processor, state);
         pumpMessages();
     }
 };
@@ -196,7 +182,7 @@ TEST_F (PresetBaselineRestore, DestroyingTheProcessorRightAfterARestoreIsSafe)
     const auto state = projectNaming ("Popcorn", true);
 
     auto doomed = std::make_unique<PlinketAudioProcessor>();
-    restore (*doomed, state);
+    restoreState (*doomed, state);
     doomed.reset();
 
     pumpMessages();

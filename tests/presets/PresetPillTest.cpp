@@ -1,4 +1,5 @@
 #include "editor/PresetPill.h"
+#include "editor/EditorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -50,22 +51,7 @@ int brightestTextRed (const juce::Image& image)
 juce::MouseEvent clickAt (juce::Component& component, int x, juce::ModifierKeys buttons)
 {
     const juce::Point<float> position ((float) x, (float) component.getHeight() / 2.0f);
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             buttons,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
+    return plinket::test::mouseEventAt (component, position, buttons, position);
 }
 
 class PresetPillTest : public ::testing::Test

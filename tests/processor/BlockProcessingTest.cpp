@@ -211,3 +211,67 @@ TEST (BlockProcessing, MonoMatchesStereoWithIdenticalChannels)
 
     EXPECT_EQ (render (1), render (2));
 }
+
+TEST (BlockProcessing, NonFiniteInputNeverReachesTheOutput)
+{
+    PlinketAudioProcessor processor;
+    FakePlayHead playHead;
+    processor.setPlayHead (&playHead);
+    setParameter (processor, "pk_amount", 1.0f);
+    setParameter (processor, "pk_filter", 0.7f);
+    setParameter (processor, "mix", 0.5f);
+    processor.prepareToPlay (sampleRate, 512);
+
+    const float poison[]{ std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+    for (int block = 0; block < 400; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        plinket::test::fillUnique (buffer, block * 512);
+        if (block >= 10 && block < 20)
+            for (int i = 0; i < 512; i += 7)
+                buffer.setSample (i % 2, i, poison[(size_t) (i % 3)]);
+
+        process (processor, buffer);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << "block " << block << " sample " << i;
+        playHead.advance (512, sampleRate);
+    }
+
+    // Once the input is clean again, the repeats of clean audio sound as before.
+    setParameter (processor, "pk_amount", 0.0f);
+    auto settle = [&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int block = 0; block < 20; ++block)
+        {
+            plinket::test::fillUnique (buffer, 0);
+            process (processor, buffer);
+        }
+        return buffer;
+    };
+    const auto clean = settle();
+    EXPECT_NEAR (clean.getSample (0, 100), softClip (plinket::test::uniqueSample (0, 100)), 1e-6f);
+}
+
+// After bypass the engine starts over at once: the first block after switching
+// bypass off starts a slice even when the dice would never fire.
+TEST (BlockProcessing, LeavingBypassRetriggers)
+{
+    auto processor = makeIdleProcessor();
+    setParameter (*processor, "mix", 1.0f);
+    setParameter (*processor, "bypass", 1.0f);
+    for (int block = 0; block < 4; ++block)
+    {
+        auto buffer = constantBuffer (2, 512, 0.1f);
+        process (*processor, buffer);
+    }
+    EXPECT_EQ (processor->triggerFlash.load(), 0.0f);
+
+    setParameter (*processor, "bypass", 0.0f);
+    auto buffer = constantBuffer (2, 512, 0.1f);
+    process (*processor, buffer);
+    EXPECT_GT (processor->triggerFlash.load(), 0.5f);
+    EXPECT_NE (processor->triggerKind.load(), 0u);
+}

@@ -1,22 +1,14 @@
 #include "processor/PlinketAudioProcessor.h"
+#include "support/HostSimulation.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+using plinket::test::restoreState;
+using plinket::test::saveState;
+
 namespace
 {
-juce::MemoryBlock saveState (PlinketAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restoreState (PlinketAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-}
-
 // The framework's binary wrapper: magic, length, XML text, terminating zero.
 juce::MemoryBlock blobFromXmlText (const juce::String& xmlText)
 {

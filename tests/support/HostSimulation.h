@@ -52,3 +52,18 @@ inline void fillUnique (juce::AudioBuffer<float>& buffer, int firstIndex)
             buffer.setSample (channel, i, uniqueSample (channel, firstIndex + i));
 }
 } // namespace plinket::test
+
+namespace plinket::test
+{
+inline juce::MemoryBlock saveState (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+inline void restoreState (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+} // namespace plinket::test

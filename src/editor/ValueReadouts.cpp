@@ -1,0 +1,81 @@
+#include "editor/ValueReadouts.h"
+
+#include <array>
+#include <cmath>
+
+namespace readout
+{
+namespace
+{
+juce::String percentOf (int amount)
+{
+    return juce::String (amount) + " %";
+}
+
+// A bipolar control's readout: "OFF" once the amount rounds to nothing,
+// otherwise the word for its direction and the amount.
+juce::String directionAndPercent (int amount, bool positive, const char* positiveWord, const char* negativeWord)
+{
+    if (amount == 0)
+        return "OFF";
+    return juce::String (positive ? positiveWord : negativeWord) + " " + percentOf (amount);
+}
+
+juce::String semitones (int steps)
+{
+    return (steps > 0 ? "+" : "") + juce::String (steps) + " st";
+}
+} // namespace
+
+juce::String percent (double value)
+{
+    return percentOf (juce::roundToInt (value * 100.0));
+}
+
+juce::String wholeNumber (double value)
+{
+    return juce::String ((int) value);
+}
+
+juce::String roll (double value)
+{
+    return directionAndPercent (juce::roundToInt (std::abs (value) * 100.0), value > 0.0, "FASTER", "SLOWER");
+}
+
+juce::String pitch (double value)
+{
+    return semitones (juce::roundToInt ((value - 0.5) * 24.0));
+}
+
+juce::String declickPunch (double value)
+{
+    return directionAndPercent (juce::roundToInt (std::abs (value - 0.5) * 200.0), value >= 0.5, "PUNCH", "DECLICK");
+}
+
+juce::String glide (double value)
+{
+    const auto steps = juce::roundToInt (value * 12.0);
+    return steps == 0 ? juce::String ("OFF") : semitones (steps);
+}
+
+juce::String fade (double value)
+{
+    return directionAndPercent (juce::roundToInt (std::abs (value) * 100.0), value > 0.0, "IN", "OUT");
+}
+
+juce::String filter (double value)
+{
+    return directionAndPercent (juce::roundToInt (std::abs (value) * 100.0), value > 0.0, "HP", "LP");
+}
+
+juce::String length (double value)
+{
+    static const std::array<const char*, 6> names{ "AUTO", "1/8", "1 BEAT", "2 BEATS", "1 BAR", "2 BARS" };
+    return names[(size_t) juce::jlimit (0, (int) names.size() - 1, juce::roundToInt (value))];
+}
+
+juce::String decibels (double value)
+{
+    return juce::String (value, 1) + " dB";
+}
+} // namespace readout

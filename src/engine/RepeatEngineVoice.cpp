@@ -1,0 +1,330 @@
+#include "RepeatEngine.h"
+
+#include "EngineMath.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int openEndedRepeatCount = 1000000;
+} // namespace
+
+double RepeatEngine::semitonesOf (float pitch) noexcept
+{
+    return ((double) pitch - 0.5) * 24.0;
+}
+
+// Within a quarter semitone a voice still plays at its ratio but counts as unpitched.
+bool RepeatEngine::isShifted (double semitones) noexcept
+{
+    return std::abs (semitones) > 0.25;
+}
+
+void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, bool reverse) noexcept
+{
+    const bool wasBusy = voiceActive || tailActive;
+    const long long maxSlice = std::max (32, captureLength / 3);
+    const long long requested = std::llround (sliceSamples);
+    const auto stepLength = (int) (requested < 64 ? 64 : std::min (requested, maxSlice));
+
+    const double semitones = semitonesOf (settings.pitch);
+    const bool shifted = isShifted (semitones);
+
+    // A pitched voice that follows straight on from another replays the previous
+    // slice, pitched, in place of its live pass, so the pitched sound carries on
+    // instead of falling back to the unpitched input for a repeat.
+    reuseLastSlice = (wasBusy || dryGate <= 0.999f) && hasLastSlice && shifted && sliceLength >= 2 * baseFadeLength;
+    lastSliceStart = sliceStart;
+    lastSliceLength = sliceLength;
+    reverseChosen = reverse;
+    hasLastSlice = true;
+    voiceReversed = false;
+
+    pitchRatio = std::pow (2.0, semitones / 12.0);
+    pitchShifted = shifted;
+    repeatCount = settings.repeats;
+
+    // Two steps cut into equal repeats, none longer than a step.
+    voiceLength = 2 * stepLength;
+    baseRepeatLength = std::max (2 * baseFadeLength, std::min (stepLength, voiceLength / repeatCount));
+
+    if (lengthOrRoll)
+    {
+        if (settings.lengthBeats > 1.0e-6)
+        {
+            const long long fixedLength = std::llround (settings.lengthBeats * samplesPerBeat);
+            voiceLength = fixedLength < baseRepeatLength
+                              ? baseRepeatLength
+                              : (int) std::min (fixedLength, (long long) (2 * (captureLength / 3)));
+        }
+        repeatCount = openEndedRepeatCount;
+    }
+
+    sliceLength = baseRepeatLength;
+    minRepeatLength = std::max (2 * baseFadeLength + 2, (int) (sampleRate * 0.008));
+    crushPhase = 1.0;
+
+    const int startOffset = offset < 0 ? 0 : std::min (offset, baseRepeatLength - 1);
+    sliceStart = writeIndex - startOffset;
+    while (sliceStart < 0)
+        sliceStart += captureLength;
+
+    voiceElapsed = startOffset;
+    repeatIndex = -1;
+    voiceActive = true;
+    firstPass = true;
+    tapeStop = false;
+    tapeSlowing = false;
+    tapePos = 0.0;
+    startedFromDry = dryGate > 0.999f;
+
+    if (tapeOn)
+    {
+        const float a = voiceRandom.nextFloat();
+        const float b = voiceRandom.nextFloat();
+        tapeStop = a < settings.tape;
+        tapeSlowing = b < 0.5f;
+    }
+
+    readStart = sliceStart;
+
+    if (! tailActive && dryGate > 0.999f)
+        filterEnv = 0.0;
+
+    if (tapeStop)
+        eventKind = 5;
+    else if (glideOn)
+        eventKind = 4;
+    else if (pitchShifted)
+        eventKind = 3;
+    else if (reverseChosen)
+        eventKind = 2;
+    else
+        eventKind = 1;
+
+    nextRepeat();
+
+    // The live pass begins at the offset, so the sample it reads is the one just recorded.
+    repeatPos = std::min (startOffset, std::max (repeatLength - 1, 0));
+}
+
+void RepeatEngine::startVoiceRandomReverse (double sliceSamples, int writeIndex, int offset) noexcept
+{
+    const bool reverse = stepRandom.nextFloat() < settings.reverseChance;
+    startVoice (sliceSamples, writeIndex, offset, reverse);
+}
+
+void RepeatEngine::nextRepeat() noexcept
+{
+    ++repeatIndex;
+    if (! voiceActive || repeatIndex >= repeatCount)
+    {
+        stopVoice();
+        return;
+    }
+
+    if (firstPass && repeatIndex == 1)
+    {
+        voiceReversed = reverseChosen;
+        firstPass = false;
+    }
+
+    playLength = sliceLength;
+    const bool replaysLastSlice = reuseLastSlice && repeatIndex == 0;
+    if (replaysLastSlice)
+    {
+        voiceReversed = reverseChosen;
+        playLength = lastSliceLength;
+        firstPass = false;
+    }
+
+    // A tape stop or start takes one repeat after the live pass, then the voice is done.
+    if (inTapeMode() && repeatIndex > 1)
+    {
+        stopVoice();
+        return;
+    }
+
+    const int length = nextRepeatLength();
+    if (length < 2 * baseFadeLength)
+    {
+        stopVoice();
+        return;
+    }
+
+    repeatLength = length;
+    repeatPos = 0;
+    rate = repeatRate (length);
+    readStart = replaysLastSlice ? lastSliceStart : sliceStart;
+    tapePos = 0.0;
+    repeatFade = std::max (1, std::min (fadeLength, repeatLength / 2));
+    snipEnd = std::max (2 * repeatFade + 1, (int) std::llround (repeatLength * (1.0 - 0.85 * settings.snip)));
+    clickGainActive = ! firstPass && declickOn && scanClicks();
+    flashLevel = 1.0f;
+    punchEnvelope = 1.0f;
+}
+
+int RepeatEngine::nextRepeatLength() const noexcept
+{
+    const int voiceRest = voiceLength - voiceElapsed;
+    if (inTapeMode())
+        return voiceRest;
+
+    long long length = baseRepeatLength;
+
+    if (rollOn && repeatIndex > 0)
+    {
+        const double base = baseRepeatLength;
+        double progress = juce::jlimit (0.0, 1.0, (voiceElapsed - base) / std::max (1.0, voiceLength - base));
+        if (settings.roll <= 0.0f)
+            progress = 1.0 - progress;
+        length = std::max ((long long) minRepeatLength,
+                           std::llround (std::pow (2.0, -3.0 * std::abs (settings.roll) * progress) * base));
+    }
+
+    // A remainder too short to be a repeat of its own is absorbed into this one.
+    if (lengthOrRoll && voiceRest - length < minRepeatLength)
+        length = voiceRest;
+
+    if (settings.patternIndex == accel && repeatCount > 1)
+    {
+        const int halvings = std::min (2, (repeatIndex * 3) / repeatCount);
+        length = std::llround ((double) length / std::pow (2.0, halvings));
+    }
+
+    return (int) std::min (length, (long long) voiceRest);
+}
+
+double RepeatEngine::repeatRate (int length) const noexcept
+{
+    if (firstPass)
+        return 1.0;
+
+    if (! glideOn || repeatCount <= 1)
+        return pitchRatio;
+
+    const double progress = lengthOrRoll
+                                ? juce::jlimit (0.0, 1.0, (double) voiceElapsed / std::max (1, voiceLength - length))
+                                : (double) repeatIndex / (repeatCount - 1);
+    return std::pow (2.0, settings.glide * progress) * pitchRatio;
+}
+
+void RepeatEngine::stopVoice() noexcept
+{
+    voiceActive = false;
+    rate = 1.0;
+    pitchRatio = 1.0;
+    repeatIndex = 0;
+    repeatPos = 0;
+    repeatLength = 0;
+    voiceElapsed = 0;
+    voiceLength = 0;
+    eventKind = 0;
+    firstPass = false;
+    startedFromDry = true;
+}
+
+void RepeatEngine::handOverToTail() noexcept
+{
+    tailStart = sliceStart;
+    tailSliceLength = sliceLength;
+    tailReversed = voiceReversed;
+    tailRate = rate;
+    tailFade = repeatFade;
+    tailPos = repeatPos;
+    tailEnd = repeatLength;
+    tailActive = true;
+}
+
+// The tail only finishes the old repeat under a linear fade while a new voice starts.
+void RepeatEngine::renderTail (float& wetL, float& wetR) noexcept
+{
+    if (! tailActive)
+        return;
+
+    double x = tailPos * tailRate;
+    if (tailSliceLength > 0)
+        x = remainderWithin (x, tailSliceLength);
+
+    const double position = tailReversed ? (tailSliceLength - 1) + tailStart - x : tailStart + x;
+    float sL, sR;
+    readRing (wrapIntoRing (position), sL, sR);
+
+    const float gain = juce::jlimit (0.0f, 1.0f, (float) (tailEnd - tailPos - 1) / (float) tailFade);
+    wetL = sL * gain;
+    wetR = sR * gain;
+
+    if (++tailPos >= tailEnd)
+        tailActive = false;
+}
+
+void RepeatEngine::renderVoice (float& wetL, float& wetR) noexcept
+{
+    const auto position = slicePosition();
+    float sL, sR;
+    readRing (voiceRingIndex (position.x), sL, sR);
+
+    float env = repeatEnvelope() * position.level;
+    if (fadeOn && ! firstPass)
+        env *= fadeAcrossVoice();
+    if (crushOn && ! firstPass)
+        crush (sL, sR);
+    applyWrapWindow (sL, sR, position.x);
+
+    sL *= env;
+    sR *= env;
+    if (clickGainActive)
+        applyClickGain (sL, sR);
+
+    advanceVoice (wetL, wetR, sL, sR);
+}
+
+RepeatEngine::SlicePosition RepeatEngine::slicePosition() noexcept
+{
+    if (inTapeMode())
+    {
+        // The tape stop decelerates from the pitched speed to standstill and fades with
+        // it; the tape start accelerates from standstill and swells.
+        const double progress = juce::jlimit (0.0, 1.0, (double) repeatPos / std::max (1, repeatLength - 1));
+        const double speed = tapeSlowing ? 1.0 - progress : progress;
+        const double x = playLength > 0 ? remainderWithin (tapePos, playLength) : 0.0;
+        tapePos += speed * pitchRatio;
+        return { x, (float) speed };
+    }
+
+    double x = repeatPos * rate;
+    if (playLength > 0)
+        x = remainderWithin (x, playLength);
+    return { x, 1.0f };
+}
+
+double RepeatEngine::voiceRingIndex (double x) const noexcept
+{
+    return wrapIntoRing (voiceReversed ? (playLength - 1) + readStart - x : readStart + x);
+}
+
+// A linear fade-in and fade-out of repeatFade samples; with snip the fade-out ends
+// at snipEnd and the rest of the repeat is silent.
+float RepeatEngine::repeatEnvelope() noexcept
+{
+    // The live pass of a voice that starts from the dry state must not fade in:
+    // the listener already hears this very input through the dry gate.
+    const auto attack = (float) (firstPass && startedFromDry ? repeatFade : repeatPos);
+    const int end = snipOn && ! inTapeMode() && ! firstPass ? snipEnd : repeatLength;
+    const auto remaining = (float) std::max (0, end - repeatPos - 1);
+
+    if (punchOn)
+        return punchedEnvelope (attack, remaining);
+
+    return juce::jlimit (0.0f, 1.0f, std::min (remaining, attack) / (float) repeatFade);
+}
+
+void RepeatEngine::advanceVoice (float& wetL, float& wetR, float sL, float sR) noexcept
+{
+    ++voiceElapsed;
+    wetL += sL;
+    wetR += sR;
+
+    if (++repeatPos >= repeatLength)
+        nextRepeat();
+}

@@ -1,0 +1,587 @@
+#include "EditorTestHelpers.h"
+
+#include "editor/BypassPill.h"
+#include "editor/HintPill.h"
+#include "editor/HoldPill.h"
+#include "editor/JitterMascot.h"
+#include "editor/OnPill.h"
+#include "editor/PatchBay.h"
+#include "editor/PlinketAudioProcessorEditor.h"
+#include "editor/SectionPanel.h"
+#include "processor/PlinketAudioProcessor.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using plinket::test::findChild;
+using plinket::test::findNamedControl;
+using plinket::test::NamedControl;
+
+namespace
+{
+// Components keep their alpha in steps of 1/255.
+constexpr float alphaStep = 1.0f / 255.0f;
+
+class EditorShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { openEditor(); }
+
+    void openEditor()
+    {
+        editor.reset (processor.createEditor());
+        ASSERT_NE (editor, nullptr);
+        mainPanel = findChild<SectionPanel> (*editor);
+        ASSERT_NE (mainPanel, nullptr);
+        mascot = findChild<JitterMascot> (*mainPanel);
+        patchBay = findChild<PatchBay> (*mainPanel);
+        powerPill = findChild<OnPill> (*mainPanel);
+        hintPill = findChild<HintPill> (*editor);
+        ASSERT_NE (mascot, nullptr);
+        ASSERT_NE (patchBay, nullptr);
+        ASSERT_NE (powerPill, nullptr);
+        ASSERT_NE (hintPill, nullptr);
+    }
+
+    // One tick of the editor's 30 Hz timer, without waiting for it.
+    void tick() { dynamic_cast<juce::Timer&> (*editor).timerCallback(); }
+
+    NamedControl control (const juce::String& name)
+    {
+        auto found = findNamedControl (*mainPanel, name);
+        return found.control != nullptr ? found : findNamedControl (*editor, name);
+    }
+
+    HoldPill* holdPillLabelled (const juce::String& label)
+    {
+        return findChild<HoldPill> (*mainPanel, [&] (HoldPill& pill) { return pill.label == label; });
+    }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        auto* found = processor.valueTreeState.getParameter (id);
+        EXPECT_NE (found, nullptr) << id;
+        return *found;
+    }
+
+    void setParameter (const juce::String& id, float value)
+    {
+        auto& target = parameter (id);
+        target.setValueNotifyingHost (target.convertTo0to1 (value));
+    }
+
+    float parameterValue (const juce::String& id) { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+
+    PlinketAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    SectionPanel* mainPanel = nullptr;
+    JitterMascot* mascot = nullptr;
+    PatchBay* patchBay = nullptr;
+    OnPill* powerPill = nullptr;
+    HintPill* hintPill = nullptr;
+};
+
+//==============================================================================
+struct OpeningCase
+{
+    float savedScale;
+    int width, height;
+};
+
+class EditorOpening : public EditorShellTest, public ::testing::WithParamInterface<OpeningCase>
+{
+protected:
+    void SetUp() override {}
+};
+
+TEST_P (EditorOpening, OpensAtTheSavedScaleAndStoresTheScaleOfItsWidth)
+{
+    const auto [savedScale, width, height] = GetParam();
+    processor.uiScale = savedScale;
+    ASSERT_NO_FATAL_FAILURE (openEditor());
+
+    EXPECT_EQ (editor->getWidth(), width);
+    EXPECT_EQ (editor->getHeight(), height);
+    // The stored scale follows the window width, so it never keeps the
+    // minimum-size value that setting the limits passes through.
+    EXPECT_FLOAT_EQ (processor.uiScale.load(), (float) width / 558.0f);
+    EXPECT_EQ (mainPanel->getTransform(), juce::AffineTransform::scale ((float) width / 558.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P (SavedScales, EditorOpening,
+                          ::testing::Values (OpeningCase{ 1.0f, 558, 596 }, OpeningCase{ 1.3f, 725, 775 },
+                                             OpeningCase{ 0.6f, 335, 358 }, OpeningCase{ 0.85f, 474, 507 }));
+
+TEST_F (EditorShellTest, EveryResizeWritesTheScaleBackAndTheNextEditorOpensThere)
+{
+    editor->setSize (700, 748);
+    EXPECT_FLOAT_EQ (processor.uiScale.load(), 700.0f / 558.0f);
+
+    editor.reset();
+    ASSERT_NO_FATAL_FAILURE (openEditor());
+    EXPECT_EQ (editor->getWidth(), 700);
+    EXPECT_EQ (editor->getHeight(), 748);
+}
+
+TEST_F (EditorShellTest, ScaleClampsToItsLimitsWhateverTheWidth)
+{
+    editor->setSize (300, 320);
+    EXPECT_FLOAT_EQ (processor.uiScale.load(), 0.6f);
+    EXPECT_EQ (mainPanel->getTransform(), juce::AffineTransform::scale (0.6f));
+
+    editor->setSize (800, 855);
+    EXPECT_FLOAT_EQ (processor.uiScale.load(), 1.3f);
+    EXPECT_EQ (mainPanel->getTransform(), juce::AffineTransform::scale (1.3f));
+}
+
+TEST_F (EditorShellTest, ConstrainedResizesKeepTheAspectRatioWithinTheLimits)
+{
+    // 725 x 775 is not quite the design's shape, so the largest window is a
+    // pixel shorter.
+    editor->setBoundsConstrained ({ 0, 0, 2000, 2000 });
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 725, 774));
+    EXPECT_FLOAT_EQ (processor.uiScale.load(), 725.0f / 558.0f);
+
+    editor->setBoundsConstrained ({ 0, 0, 100, 100 });
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 335, 358));
+
+    editor->setBoundsConstrained ({ 0, 0, 600, 900 });
+    EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 558.0 / 596.0, 0.003);
+    EXPECT_TRUE (editor->isResizable());
+}
+
+TEST_F (EditorShellTest, ResizeCornerSitsInTheBottomRightInWindowPixels)
+{
+    editor->setSize (725, 775);
+    auto* corner = findChild<juce::ResizableCornerComponent> (*editor);
+    ASSERT_NE (corner, nullptr);
+    EXPECT_EQ (corner->getBounds(), juce::Rectangle<int> (709, 759, 16, 16));
+    EXPECT_TRUE (corner->getTransform().isIdentity());
+    EXPECT_TRUE (corner->isAlwaysOnTop());
+    EXPECT_EQ (editor->getChildren().getLast(), corner);
+}
+
+//==============================================================================
+struct GridCase
+{
+    const char* name;
+    juce::Rectangle<int> nameBounds, controlBounds, valueBounds;
+};
+
+class EditorGrid : public EditorShellTest, public ::testing::WithParamInterface<GridCase>
+{
+};
+
+TEST_P (EditorGrid, ControlSitsInItsDesignSlotAtEveryScale)
+{
+    const auto& expected = GetParam();
+    for (const auto width : { 335, 558, 725 })
+    {
+        editor->setSize (width, juce::roundToInt (width * 596.0 / 558.0));
+        const auto found = control (expected.name);
+        ASSERT_NE (found.control, nullptr) << expected.name;
+        EXPECT_EQ (found.name->getBounds(), expected.nameBounds) << width;
+        EXPECT_EQ (found.control->getBounds(), expected.controlBounds) << width;
+        EXPECT_EQ (found.value->getBounds(), expected.valueBounds) << width;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Slots, EditorGrid,
+    ::testing::Values (GridCase{ "AMOUNT", { -4, 204, 92, 13 }, { 18, 219, 48, 48 }, { 0, 269, 84, 12 } },
+                       GridCase{ "RATE", { 60, 204, 92, 13 }, { 69, 232, 74, 22 }, { 64, 269, 84, 12 } },
+                       GridCase{ "LENGTH", { 124, 204, 92, 13 }, { 146, 219, 48, 48 }, { 128, 269, 84, 12 } },
+                       GridCase{ "DECLICK<>PUNCH", { 452, 204, 76, 13 }, { 466, 219, 48, 48 }, { 448, 269, 84, 12 } },
+                       GridCase{ "SEED", { -4, 330, 92, 13 }, { 18, 345, 48, 48 }, { 0, 395, 84, 12 } },
+                       GridCase{ "PATTERN", { 60, 330, 92, 13 }, { 69, 358, 74, 22 }, { 64, 395, 84, 12 } },
+                       GridCase{ "CRUSH", { 444, 330, 92, 13 }, { 466, 345, 48, 48 }, { 448, 395, 84, 12 } },
+                       GridCase{ "MIX", { 149, 502, 90, 12 }, { 170, 514, 48, 48 }, { 149, 562, 90, 12 } },
+                       GridCase{ "OUT", { 319, 502, 90, 12 }, { 340, 514, 48, 48 }, { 319, 562, 90, 12 } }),
+    [] (const auto& testCase)
+    { return juce::String (testCase.param.name).retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString(); });
+
+TEST_F (EditorShellTest, PanelAndPillsSitInTheirDesignPlaces)
+{
+    EXPECT_EQ (mainPanel->getBounds(), juce::Rectangle<int> (14, 58, 530, 424));
+    EXPECT_EQ (mainPanel->title, "PLINKET");
+    EXPECT_EQ (powerPill->getBounds(), juce::Rectangle<int> (468, 10, 50, 20));
+    EXPECT_EQ (holdPillLabelled ("HOLD")->getBounds(), juce::Rectangle<int> (412, 10, 50, 20));
+    EXPECT_EQ (holdPillLabelled ("PLINKET")->getBounds(), juce::Rectangle<int> (344, 10, 62, 20));
+    EXPECT_EQ (patchBay->getBounds(), juce::Rectangle<int> (14, 32, 72, 76));
+    EXPECT_EQ (mascot->getBounds(), juce::Rectangle<int> (175, 34, 180, 160));
+    EXPECT_EQ (findChild<BypassPill> (*editor)->getBounds(), juce::Rectangle<int> (440, 525, 84, 26));
+    EXPECT_EQ (hintPill->getBounds(), juce::Rectangle<int> (59, 234, 440, 24));
+
+    // The hint lies over the controls but under the corner.
+    const auto& children = editor->getChildren();
+    EXPECT_EQ (children.indexOf (hintPill), children.size() - 2);
+}
+
+//==============================================================================
+struct KnobCase
+{
+    const char* name;
+    const char* parameterID;
+    float value;
+};
+
+class EditorKnobAttachment : public EditorShellTest, public ::testing::WithParamInterface<KnobCase>
+{
+};
+
+TEST_P (EditorKnobAttachment, KnobAndParameterFollowEachOther)
+{
+    const auto& [name, parameterID, value] = GetParam();
+    auto* knob = dynamic_cast<juce::Slider*> (control (name).control);
+    ASSERT_NE (knob, nullptr) << name;
+
+    setParameter (parameterID, value);
+    EXPECT_NEAR (knob->getValue(), value, 1.0e-4);
+
+    const auto range = parameter (parameterID).getNormalisableRange();
+    knob->setValue (range.start, juce::sendNotificationSync);
+    EXPECT_NEAR (parameterValue (parameterID), range.start, 1.0e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    AllKnobs, EditorKnobAttachment,
+    ::testing::Values (KnobCase{ "AMOUNT", "pk_amount", 0.8f }, KnobCase{ "REPEATS", "pk_repeats", 9.0f },
+                       KnobCase{ "ROLL", "pk_roll", 0.6f }, KnobCase{ "REVERSE", "pk_reverse", 0.7f },
+                       KnobCase{ "PITCH", "pk_pitch", 0.9f }, KnobCase{ "SEED", "pk_seed", 777.0f },
+                       KnobCase{ "DECLICK<>PUNCH", "pk_soft", 0.2f }, KnobCase{ "GLIDE", "pk_glide", -0.4f },
+                       KnobCase{ "TAPE", "pk_tape", 0.3f }, KnobCase{ "SNIP", "pk_snip", 0.45f },
+                       KnobCase{ "FADE", "pk_fade", 0.5f }, KnobCase{ "FILTER", "pk_filter", -0.5f },
+                       KnobCase{ "CRUSH", "pk_crush", 0.65f }, KnobCase{ "LENGTH", "pk_length", 4.0f },
+                       KnobCase{ "MIX", "mix", 0.25f }, KnobCase{ "OUT", "gain", -6.5f }),
+    [] (const auto& testCase) { return std::string (testCase.param.parameterID); });
+
+TEST_F (EditorShellTest, ChoiceBoxesListTheChoicesAndFollowTheirParameters)
+{
+    auto* rateBox = dynamic_cast<juce::ComboBox*> (control ("RATE").control);
+    auto* patternBox = dynamic_cast<juce::ComboBox*> (control ("PATTERN").control);
+    ASSERT_NE (rateBox, nullptr);
+    ASSERT_NE (patternBox, nullptr);
+
+    ASSERT_EQ (rateBox->getNumItems(), 7);
+    EXPECT_EQ (rateBox->getItemText (0), "1/4");
+    EXPECT_EQ (rateBox->getItemText (6), "FREE");
+    EXPECT_EQ (rateBox->getItemId (6), 7);
+    ASSERT_EQ (patternBox->getNumItems(), 6);
+    EXPECT_EQ (patternBox->getItemText (2), "EVERY 2 BARS");
+    EXPECT_EQ (rateBox->getText(), "1/8");
+
+    setParameter ("pk_rate", 6.0f);
+    EXPECT_EQ (rateBox->getText(), "FREE");
+    patternBox->setSelectedId (5, juce::sendNotificationSync);
+    EXPECT_EQ (parameterValue ("pk_pattern"), 4.0f);
+}
+
+TEST_F (EditorShellTest, HoldCoreAndBypassPillsFollowTheirParameters)
+{
+    auto* holdPill = holdPillLabelled ("HOLD");
+    auto* corePill = holdPillLabelled ("PLINKET");
+    auto* bypassPill = findChild<BypassPill> (*editor);
+    ASSERT_NE (holdPill, nullptr);
+    ASSERT_NE (corePill, nullptr);
+    ASSERT_NE (bypassPill, nullptr);
+    EXPECT_EQ (holdPill->colour, juce::Colour (0xffff7ad1));
+    EXPECT_EQ (corePill->colour, juce::Colour (0xffff2ea6));
+
+    EXPECT_FALSE (holdPill->getToggleState());
+    EXPECT_TRUE (corePill->getToggleState());
+    setParameter ("pk_hold", 1.0f);
+    EXPECT_TRUE (holdPill->getToggleState());
+
+    corePill->setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (parameterValue ("pk_core"), 0.0f);
+    bypassPill->setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (parameterValue ("bypass"), 1.0f);
+}
+
+// Counts the gestures and values a host would see.
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float newValue) override { values.push_back (newValue); }
+    void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
+
+    std::vector<float> values;
+    int begins = 0, ends = 0;
+};
+
+TEST_F (EditorShellTest, BypassUnlightsThePowerPillAndDimsOnlyThePanel)
+{
+    tick();
+    EXPECT_TRUE (powerPill->getToggleState());
+    EXPECT_FLOAT_EQ (mainPanel->getAlpha(), 1.0f);
+
+    setParameter ("bypass", 1.0f);
+    tick();
+    EXPECT_FALSE (powerPill->getToggleState());
+    EXPECT_NEAR (mainPanel->getAlpha(), 0.45f, alphaStep);
+    EXPECT_FLOAT_EQ (findChild<BypassPill> (*editor)->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ (control ("MIX").control->getAlpha(), 1.0f);
+}
+
+TEST_F (EditorShellTest, PowerPillClickFlipsBypassAsOneGesture)
+{
+    setParameter ("bypass", 1.0f);
+    tick();
+
+    GestureRecorder recorder;
+    parameter ("bypass").addListener (&recorder);
+    powerPill->triggerClick();
+    plinket::test::pumpMessages (50);
+    parameter ("bypass").removeListener (&recorder);
+
+    EXPECT_EQ (parameterValue ("bypass"), 0.0f);
+    EXPECT_EQ (recorder.begins, 1);
+    EXPECT_EQ (recorder.ends, 1);
+    EXPECT_EQ (recorder.values, std::vector<float>{ 0.0f });
+
+    tick();
+    EXPECT_TRUE (powerPill->getToggleState());
+    EXPECT_FLOAT_EQ (mainPanel->getAlpha(), 1.0f);
+}
+
+//==============================================================================
+TEST_F (EditorShellTest, TriggerKicksTheMascotAndPulsesThePatchBay)
+{
+    setParameter ("pk_amount", 0.5f);
+    processor.triggerFlash = 1.0f;
+    processor.triggerKind = 1;
+
+    // The kick is set to +-13 and decays by 0.72 within the same tick; the
+    // pulse is renewed while the kick stays above 3.5.
+    const float expectedKicks[]{ 9.36f, 6.7392f, 4.852224f, 3.493601f };
+    const float expectedPulses[]{ 0.82f, 0.82f, 0.82f, 0.6724f };
+    tick();
+    const auto side = mascot->kick > 0.0f ? 1.0f : -1.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i > 0)
+            tick();
+        EXPECT_NEAR (mascot->kick, side * expectedKicks[i], 1.0e-4) << i;
+        EXPECT_NEAR (patchBay->pulse, expectedPulses[i], 1.0e-5) << i;
+    }
+
+    EXPECT_EQ (mascot->mode, 1);
+    EXPECT_FLOAT_EQ (mascot->amount, 0.5f);
+    EXPECT_NEAR (mascot->time, 4.0 / 30.0, 1.0e-12);
+    EXPECT_EQ (patchBay->time, mascot->time);
+    EXPECT_NEAR (mascot->level, 1.0f - std::pow (0.6f, 4.0f), 1.0e-5);
+}
+
+TEST_F (EditorShellTest, KickScalesWithAmount)
+{
+    setParameter ("pk_amount", 1.0f);
+    processor.triggerFlash = 1.0f;
+    tick();
+    EXPECT_NEAR (std::abs (mascot->kick), 21.0f * 0.72f, 1.0e-4);
+}
+
+TEST_F (EditorShellTest, FlashRisingByOnlyAQuarterIsNoTrigger)
+{
+    for (const auto& [from, to] : { std::pair{ 0.0f, 0.25f }, std::pair{ 0.5f, 0.75f } })
+    {
+        processor.triggerFlash = from;
+        tick();
+        processor.triggerFlash = to;
+        tick();
+        EXPECT_EQ (mascot->kick, 0.0f) << from;
+        EXPECT_EQ (patchBay->pulse, 0.0f) << from;
+    }
+
+    processor.triggerFlash = 0.0f;
+    tick();
+    processor.triggerFlash = 0.26f;
+    tick();
+    EXPECT_NE (mascot->kick, 0.0f);
+}
+
+TEST_F (EditorShellTest, ReversedRepeatsSpinTheEyesAndPitchedOnesLean)
+{
+    processor.triggerKind = 2;
+    tick();
+    tick();
+    EXPECT_NEAR (mascot->spin, 1.1f, 1.0e-6);
+    EXPECT_FLOAT_EQ (mascot->lean, 0.0f);
+
+    processor.triggerKind = 3;
+    tick();
+    EXPECT_NEAR (mascot->spin, 1.1f * 0.85f, 1.0e-6);
+    EXPECT_NEAR (mascot->lean, 0.55f * 0.35f, 1.0e-6);
+    EXPECT_EQ (mascot->mode, 3);
+
+    processor.triggerKind = 0;
+    tick();
+    EXPECT_NEAR (mascot->lean, 0.55f * 0.35f * 0.65f, 1.0e-6);
+}
+
+TEST_F (EditorShellTest, HoldPlugsTheCableInGradually)
+{
+    setParameter ("pk_hold", 1.0f);
+    tick();
+    EXPECT_NEAR (patchBay->holdGlow, 0.18f, 1.0e-6);
+    tick();
+    EXPECT_NEAR (patchBay->holdGlow, 0.18f + 0.82f * 0.18f, 1.0e-6);
+
+    setParameter ("pk_hold", 0.0f);
+    tick();
+    EXPECT_NEAR (patchBay->holdGlow, (0.18f + 0.82f * 0.18f) * 0.82f, 1.0e-6);
+}
+
+TEST_F (EditorShellTest, BlinksCloseAndReopenWithinAFewTicks)
+{
+    // A blink starts at random about once every three seconds; over a long
+    // run one must come, and each one falls back to 0 by 0.18 per tick.
+    float highest = 0.0f;
+    for (int i = 0; i < 3000; ++i)
+    {
+        tick();
+        highest = std::max (highest, mascot->blink);
+        ASSERT_GE (mascot->blink, 0.0f);
+    }
+    EXPECT_NEAR (highest, 0.82f, 1.0e-6);
+}
+
+TEST_F (EditorShellTest, HintStaysInvisibleUntilOneIsShownAndThenFades)
+{
+    for (int i = 0; i < 10; ++i)
+        tick();
+    EXPECT_EQ (hintPill->getAlpha(), 0.0f);
+    EXPECT_TRUE (hintPill->hintText.isEmpty());
+
+    dynamic_cast<PlinketAudioProcessorEditor&> (*editor).showHint ("TRY HOLD", 2);
+    EXPECT_EQ (hintPill->hintText, "TRY HOLD");
+    const float expected[]{ 0.25f, 0.5f, 0.38f, 0.26f, 0.14f, 0.02f, 0.0f, 0.0f };
+    for (const auto alpha : expected)
+    {
+        tick();
+        EXPECT_NEAR (hintPill->getAlpha(), alpha, 1.0e-2);
+    }
+}
+
+//==============================================================================
+struct ReadoutCase
+{
+    const char* name;
+    const char* parameterID;
+    float value;
+    const char* text;
+};
+
+class EditorReadout : public EditorShellTest, public ::testing::WithParamInterface<ReadoutCase>
+{
+};
+
+TEST_P (EditorReadout, ShowsTheControlsValueInWordsAfterOneTick)
+{
+    const auto& [name, parameterID, value, text] = GetParam();
+    setParameter (parameterID, value);
+    tick();
+    const auto found = control (name);
+    ASSERT_NE (found.value, nullptr) << name;
+    EXPECT_EQ (found.value->getText(), juce::String (text)) << name << " at " << value;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, EditorReadout,
+    ::testing::Values (
+        ReadoutCase{ "AMOUNT", "pk_amount", 0.125f, "12 %" }, ReadoutCase{ "AMOUNT", "pk_amount", 0.375f, "38 %" },
+        ReadoutCase{ "AMOUNT", "pk_amount", 1.0f, "100 %" }, ReadoutCase{ "RATE", "pk_rate", 2.0f, "1/16" },
+        ReadoutCase{ "RATE", "pk_rate", 6.0f, "FREE" }, ReadoutCase{ "REPEATS", "pk_repeats", 16.0f, "16" },
+        ReadoutCase{ "ROLL", "pk_roll", 0.0f, "OFF" }, ReadoutCase{ "ROLL", "pk_roll", 0.004f, "OFF" },
+        ReadoutCase{ "ROLL", "pk_roll", 0.25f, "FASTER 25 %" }, ReadoutCase{ "ROLL", "pk_roll", -1.0f, "SLOWER 100 %" },
+        ReadoutCase{ "REVERSE", "pk_reverse", 0.25f, "25 %" }, ReadoutCase{ "PITCH", "pk_pitch", 0.5f, "0 st" },
+        ReadoutCase{ "PITCH", "pk_pitch", 0.25f, "-6 st" }, ReadoutCase{ "PITCH", "pk_pitch", 0.75f, "+6 st" },
+        ReadoutCase{ "PITCH", "pk_pitch", 0.0f, "-12 st" }, ReadoutCase{ "SEED", "pk_seed", 9999.0f, "9999" },
+        ReadoutCase{ "DECLICK<>PUNCH", "pk_soft", 0.5f, "OFF" },
+        ReadoutCase{ "DECLICK<>PUNCH", "pk_soft", 0.0f, "DECLICK 100 %" },
+        ReadoutCase{ "DECLICK<>PUNCH", "pk_soft", 0.75f, "PUNCH 50 %" },
+        ReadoutCase{ "PATTERN", "pk_pattern", 2.0f, "EVERY 2 BARS" },
+        ReadoutCase{ "GLIDE", "pk_glide", -0.5f, "-6 st" }, ReadoutCase{ "GLIDE", "pk_glide", 0.04f, "OFF" },
+        ReadoutCase{ "GLIDE", "pk_glide", 0.05f, "+1 st" }, ReadoutCase{ "TAPE", "pk_tape", 0.5f, "50 %" },
+        ReadoutCase{ "SNIP", "pk_snip", 0.01f, "1 %" }, ReadoutCase{ "FADE", "pk_fade", 0.3f, "IN 30 %" },
+        ReadoutCase{ "FADE", "pk_fade", -0.3f, "OUT 30 %" }, ReadoutCase{ "FADE", "pk_fade", 0.0f, "OFF" },
+        ReadoutCase{ "FILTER", "pk_filter", -0.2f, "LP 20 %" }, ReadoutCase{ "FILTER", "pk_filter", 0.2f, "HP 20 %" },
+        ReadoutCase{ "CRUSH", "pk_crush", 1.0f, "100 %" }, ReadoutCase{ "LENGTH", "pk_length", 3.0f, "2 BEATS" },
+        ReadoutCase{ "LENGTH", "pk_length", 5.0f, "2 BARS" }, ReadoutCase{ "MIX", "mix", 0.0f, "0 %" },
+        ReadoutCase{ "OUT", "gain", -24.0f, "-24.0 dB" }, ReadoutCase{ "OUT", "gain", 0.0f, "0.0 dB" },
+        ReadoutCase{ "OUT", "gain", -3.5f, "-3.5 dB" }, ReadoutCase{ "OUT", "gain", 12.0f, "12.0 dB" }));
+
+TEST_F (EditorShellTest, ReadoutsAreFilledBeforeTheFirstTick)
+{
+    const std::pair<const char*, const char*> defaults[]{
+        { "AMOUNT", "50 %" },  { "RATE", "1/8" },   { "REPEATS", "4" }, { "ROLL", "OFF" },
+        { "REVERSE", "25 %" }, { "PITCH", "0 st" }, { "SEED", "42" },   { "DECLICK<>PUNCH", "OFF" },
+        { "PATTERN", "DICE" }, { "GLIDE", "OFF" },  { "TAPE", "0 %" },  { "SNIP", "0 %" },
+        { "FADE", "OFF" },     { "FILTER", "OFF" }, { "CRUSH", "0 %" }, { "LENGTH", "AUTO" },
+        { "MIX", "100 %" },    { "OUT", "0.0 dB" },
+    };
+    for (const auto& [name, text] : defaults)
+    {
+        const auto found = control (name);
+        ASSERT_NE (found.value, nullptr) << name;
+        EXPECT_EQ (found.value->getText(), juce::String (text)) << name;
+    }
+}
+
+//==============================================================================
+TEST_F (EditorShellTest, BackgroundAndTitleDrawTheSameOnEveryPaint)
+{
+    mascot->amount = 0.0f; // the mascot's own jitter is meant to differ per paint
+    const auto first = plinket::test::renderComponent (*editor);
+    const auto second = plinket::test::renderComponent (*editor);
+    EXPECT_TRUE (plinket::test::imagesEqual (first, second));
+
+    // Top-left corner: the start of the background gradient, no speckle there.
+    EXPECT_TRUE (plinket::test::isNear (first.getPixelAt (1, 1), juce::Colour (0xff1a1722), 3));
+}
+
+TEST_F (EditorShellTest, ForcedSizeBeyondTheLimitsLeavesNoUnpaintedMargin)
+{
+    editor->setSize (800, 900);
+    const auto image = plinket::test::renderComponent (*editor);
+    EXPECT_TRUE (plinket::test::isNear (image.getPixelAt (790, 890), juce::Colour (0xff100e16), 3));
+    EXPECT_TRUE (plinket::test::isNear (image.getPixelAt (790, 10), juce::Colour (0xff100e16), 3));
+}
+
+TEST_F (EditorShellTest, ClosingTheWindowWhileAudioRunsLeavesTheProcessorWorking)
+{
+    processor.prepareToPlay (48000.0, 256);
+    std::atomic<bool> running{ true };
+    std::atomic<int> blocks{ 0 };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                buffer.clear();
+                processor.processBlock (buffer, midi);
+                ++blocks;
+            }
+        });
+
+    for (int i = 0; i < 5; ++i)
+    {
+        ASSERT_NO_FATAL_FAILURE (openEditor());
+        tick();
+        editor.reset();
+    }
+    while (blocks < 10)
+        std::this_thread::yield();
+    running = false;
+    audio.join();
+
+    ASSERT_NO_FATAL_FAILURE (openEditor());
+    tick();
+    EXPECT_EQ (editor->getWidth(), 558);
+}
+} // namespace

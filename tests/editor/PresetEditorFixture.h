@@ -1,0 +1,141 @@
+#pragma once
+
+#include "EditorTestHelpers.h"
+#include "ModalWindows.h"
+
+#include "editor/PlinketAudioProcessorEditor.h"
+#include "editor/PresetPill.h"
+#include "editor/SectionPanel.h"
+#include "processor/PlinketAudioProcessor.h"
+#include "support/TestEnvironment.h"
+#include "support/XErrorsIgnored.h"
+
+#include <gtest/gtest.h>
+
+namespace plinket::test
+{
+// A real processor and its editor over a preset library that starts out empty
+// in the temporary home folder; opening the editor installs the factory presets.
+class PresetEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = processor.getPresetRootFolder();
+        // Never wipe a library outside the temporary home folder.
+        ASSERT_TRUE (root.isAChildOf (temporaryHome())) << root.getFullPathName();
+        root.deleteRecursively();
+    }
+
+    void TearDown() override
+    {
+        closeEditor();
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (20);
+        root.deleteRecursively();
+    }
+
+    void openEditor()
+    {
+        editor.reset (processor.createEditor());
+        ASSERT_NE (editor, nullptr);
+        pill = findChild<PresetPill> (*editor);
+        mainPanel = findChild<SectionPanel> (*editor);
+        ASSERT_NE (pill, nullptr);
+        ASSERT_NE (mainPanel, nullptr);
+    }
+
+    void closeEditor()
+    {
+        pill = nullptr;
+        mainPanel = nullptr;
+        editor.reset();
+    }
+
+    // One tick of the editor's 30 Hz timer, without waiting for it.
+    void tick() { dynamic_cast<juce::Timer&> (*editor).timerCallback(); }
+
+    // A click at a distance from the pill's left edge; the pill is 210 wide.
+    void clickPillAt (float x) { pill->mouseDown (mouseEventAt (*pill, { x, 12.0f })); }
+    void clickPrevious() { clickPillAt (5.0f); }
+    void clickNext() { clickPillAt (205.0f); }
+    void clickPillMiddle() { clickPillAt (105.0f); }
+
+    // Opens the preset menu, chooses an item and lets its callback run.
+    void choosePresetMenuItem (const juce::String& text)
+    {
+        clickPillMiddle();
+        auto* menu = openMenu();
+        ASSERT_NE (menu, nullptr);
+        ASSERT_TRUE (chooseMenuItem (*menu, text)) << text;
+        pumpMessages();
+    }
+
+    // A control as the user finds it: by the name printed above it.
+    juce::Component& control (const juce::String& name)
+    {
+        auto found = findNamedControl (*mainPanel, name);
+        if (found.control == nullptr)
+            found = findNamedControl (*editor, name);
+        EXPECT_NE (found.control, nullptr) << name;
+        return found.control != nullptr ? *found.control : *editor;
+    }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        auto* found = processor.valueTreeState.getParameter (id);
+        EXPECT_NE (found, nullptr) << id;
+        return *found;
+    }
+
+    float valueOf (const juce::String& id) { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+
+    void setValue (const juce::String& id, float value)
+    {
+        auto& target = parameter (id);
+        target.setValueNotifyingHost (target.convertTo0to1 (value));
+    }
+
+    juce::File factoryFile (const juce::String& name) const
+    {
+        return processor.getFactoryPresetFolder().getChildFile (name + ".xml");
+    }
+
+    juce::File userFile (const juce::String& name) const
+    {
+        return processor.getUserPresetFolder().getChildFile (name + ".xml");
+    }
+
+    // A user preset file as a save writes it: its name inside, here with one value.
+    void writeUserPreset (const juce::String& name, float amount) const
+    {
+        const auto file = userFile (name);
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PlinketState presetName=\""
+                                           + name + "\" presetIsFactory=\"0\"><PARAM id=\"pk_amount\" value=\""
+                                           + juce::String (amount) + "\"/></PlinketState>"));
+    }
+
+    PlinketAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    PresetPill* pill = nullptr;
+    SectionPanel* mainPanel = nullptr;
+    juce::File root;
+};
+// Menus and dialogs open real windows, so tests that use them need a display.
+class PresetMenuTest : public PresetEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "menus and dialogs need a display: run under xvfb-run";
+
+        // Kept to the end of the program: errors about closed windows can still
+        // arrive after a test has finished.
+        static const ScopedXErrorsIgnored xErrorsIgnored;
+
+        PresetEditorTest::SetUp();
+    }
+};
+} // namespace plinket::test

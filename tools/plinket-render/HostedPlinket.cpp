@@ -1,0 +1,131 @@
+#include "HostedPlinket.h"
+
+#include "CloseNames.h"
+#include "RenderError.h"
+
+#include <map>
+
+namespace
+{
+// Any rate and size will do: the renderer prepares the instance again before rendering.
+constexpr double creationSampleRate = 48000.0;
+constexpr int creationBlockSize = 512;
+
+std::unique_ptr<juce::AudioPluginInstance> loadInstance (const juce::File& bundle)
+{
+    const auto buildHint = " (build it with: cmake --build build --target Plinket_VST3)";
+    if (! bundle.exists())
+        throw RenderError ("the plug-in " + bundle.getFullPathName() + " does not exist" + buildHint);
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty())
+        throw RenderError ("cannot load the plug-in " + bundle.getFullPathName() + ": not a VST3 bundle" + buildHint);
+
+    if (types[0]->name != "Plinket")
+        throw RenderError (bundle.getFullPathName() + " holds \"" + types[0]->name + "\", not Plinket");
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], creationSampleRate, creationBlockSize, error);
+
+    if (instance == nullptr)
+        throw RenderError ("cannot load the plug-in " + bundle.getFullPathName() + ": " + error);
+
+    return instance;
+}
+
+// The plug-in's own state tree, as a host saves it in a project. JUCE's VST3
+// host state carries the plug-in component's state in base64 under
+// "IComponent", and Plinket's component state is its "PlinketState" XML in
+// JUCE's binary wrapper. Its PARAM children name every parameter by ID.
+std::unique_ptr<juce::XmlElement> readPluginStateTree (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+
+    const auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+
+    juce::MemoryBlock componentState;
+    if (component == nullptr || ! componentState.fromBase64Encoding (component->getAllSubText()))
+        return nullptr;
+
+    return juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+}
+
+// A VST3 host sees only numeric parameter IDs; JUCE derives them from the
+// plug-in's text IDs with a published function.
+std::map<juce::String, juce::String> textIDsByHostID (const juce::XmlElement& stateTree)
+{
+    std::map<juce::String, juce::String> result;
+
+    for (const auto* child : stateTree.getChildIterator())
+    {
+        const auto textID = child->getStringAttribute ("id");
+        if (textID.isNotEmpty())
+            result[juce::String (juce::VST3ClientExtensions::convertJuceParameterId (textID))] = textID;
+    }
+
+    return result;
+}
+} // namespace
+
+HostedPlinket::HostedPlinket (const juce::File& bundle) : instance (loadInstance (bundle))
+{
+    collectParameters();
+}
+
+HostedPlinket::~HostedPlinket() = default;
+
+void HostedPlinket::collectParameters()
+{
+    const auto stateTree = readPluginStateTree (*instance);
+    if (stateTree == nullptr)
+        throw RenderError ("the plug-in did not report its parameter state; is it a Plinket build?");
+
+    const auto textIDs = textIDsByHostID (*stateTree);
+
+    // In the host's order, which is the order the plug-in declares them in.
+    for (int index = 0; index < instance->getParameters().size(); ++index)
+    {
+        auto* hosted = instance->getHostedParameter (index);
+        if (const auto found = textIDs.find (hosted->getParameterID()); found != textIDs.end())
+            parameters.emplace_back (found->second, *hosted);
+    }
+}
+
+PluginParameter* HostedPlinket::findParameter (const juce::String& parameterID)
+{
+    for (auto& parameter : parameters)
+        if (parameter.getID() == parameterID)
+            return &parameter;
+
+    return nullptr;
+}
+
+PluginParameter& HostedPlinket::getParameter (const juce::String& parameterID)
+{
+    if (auto* parameter = findParameter (parameterID))
+        return *parameter;
+
+    juce::StringArray knownIDs;
+    for (const auto& parameter : parameters)
+        knownIDs.add (parameter.getID());
+
+    throw RenderError ("unknown parameter ID \"" + parameterID + "\"" + describeCloseNames (parameterID, knownIDs)
+                       + "; --list-parameters shows them all");
+}
+
+void HostedPlinket::copyValuesFrom (const HostedPlinket& other)
+{
+    for (const auto& source : other.parameters)
+        if (auto* target = findParameter (source.getID()))
+            target->setUnits (source.getCurrentUnits());
+}
+
+void HostedPlinket::openAndCloseEditor()
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "PluginParameter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+// One instance of the built Plinket.vst3, loaded through JUCE's VST3 hosting
+// exactly as a DAW loads it, with its parameters addressed by their IDs.
+class HostedPlinket
+{
+public:
+    // Throws RenderError when the bundle is missing or is not Plinket.
+    explicit HostedPlinket (const juce::File& bundle);
+    ~HostedPlinket();
+
+    juce::AudioPluginInstance& getInstance() { return *instance; }
+
+    const std::vector<PluginParameter>& getParameters() const { return parameters; }
+    PluginParameter* findParameter (const juce::String& parameterID);
+
+    // Throws RenderError naming the close IDs when there is no such parameter.
+    PluginParameter& getParameter (const juce::String& parameterID);
+
+    void copyValuesFrom (const HostedPlinket& other);
+
+    // Creates the plug-in's editor and destroys it again, which runs whatever
+    // the plug-in does when a user opens its window.
+    void openAndCloseEditor();
+
+private:
+    void collectParameters();
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::vector<PluginParameter> parameters;
+
+    JUCE_DECLARE_NON_COPYABLE (HostedPlinket)
+};
