@@ -116,7 +116,7 @@ private:
     void readHostPosition (double& bpm, double& ppq, bool& isPlaying);
     void processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying, float mixTarget,
                        float gainTarget, bool bypassOn);
-    void completeParameterChildren (juce::ValueTree& restored) const;
+    juce::ValueTree liveTreeFrom (const juce::ValueTree& restored) const;
     std::atomic<float>* findValueHandle (const juce::String& parameterID) const;
 
     mutable std::mutex presetIdentityLock;

@@ -1,7 +1,9 @@
 #include "FuzzChecks.h"
 
 #include "processor/PlinketAudioProcessor.h"
+#include "processor/StoredXmlText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,7 +18,14 @@ struct InstanceSnapshot
     bool presetIsFactory = true;
     float uiScale = 1.0f;
 
-    bool operator== (const InstanceSnapshot&) const = default;
+    bool operator== (const InstanceSnapshot& other) const
+    {
+        // Exact comparison is the point: a refused input must change nothing at all.
+        return std::equal (values.begin(), values.end(), other.values.begin(), other.values.end(),
+                           [] (float a, float b) { return juce::exactlyEqual (a, b); })
+               && presetName == other.presetName && presetIsFactory == other.presetIsFactory
+               && juce::exactlyEqual (uiScale, other.uiScale);
+    }
 };
 
 InstanceSnapshot snapshotOf (PlinketAudioProcessor& processor)
@@ -50,6 +59,21 @@ void deliverPostedCalls()
     juce::MessageManager::callAsync ([&delivered] { delivered = true; });
     while (! delivered)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
+
+// Readable as the product reads it: text the framework's XML reader can be
+// trusted with (see isSafeStoredXmlText), then a "PlinketState" root.
+bool holdsReadableState (const std::uint8_t* data, int sizeInBytes)
+{
+    if (sizeInBytes > 8)
+    {
+        const auto length = (int) juce::ByteOrder::littleEndianInt (data + 4);
+        if (! isSafeStoredXmlText (reinterpret_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)))
+            return false;
+    }
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    return xml != nullptr && xml->hasTagName ("PlinketState");
 }
 
 std::string describeUnsoundInstance (PlinketAudioProcessor& processor)
@@ -114,8 +138,7 @@ std::string describeRoundTripChange (PlinketAudioProcessor& processor)
 std::string checkStateRestore (const std::uint8_t* data, std::size_t size)
 {
     const int sizeInBytes = (int) std::min (size, (std::size_t) std::numeric_limits<int>::max());
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-    const bool readable = xml != nullptr && xml->hasTagName ("PlinketState");
+    const bool readable = holdsReadableState (data, sizeInBytes);
 
     PlinketAudioProcessor processor;
     moveAwayFromDefaults (processor);
@@ -140,7 +163,10 @@ std::string checkPresetFileLoad (const std::uint8_t* data, std::size_t size)
     if (! file.replaceWithData (data, size))
         return {};
 
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto* text = reinterpret_cast<const char*> (data);
+    const auto xml = isSafeStoredXmlText (text, (int) size)
+                         ? juce::XmlDocument::parse (juce::String::createStringFromData (text, (int) size))
+                         : nullptr;
     const bool readable = xml != nullptr && xml->hasTagName ("PlinketState");
     const bool isFactory = size > 0 && (data[0] & 1) != 0;
 
