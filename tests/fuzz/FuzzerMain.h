@@ -11,11 +11,13 @@
 namespace plinket::fuzz
 {
 // Starts the framework once per fuzzing process, with the preset library in a
-// temporary home folder that is removed when the process ends normally.
+// temporary home folder that is removed when the process ends normally. The
+// framework is never shut down: libFuzzer ends the process with exit(), by
+// which time the framework's own statics are already gone.
 inline void startFuzzingProcess()
 {
     plinket::test::useTemporaryHome();
-    static const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    [[maybe_unused]] static const auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
     std::atexit ([] { plinket::test::temporaryHome().deleteRecursively(); });
 }
 
