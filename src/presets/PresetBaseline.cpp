@@ -56,7 +56,7 @@ void PlinketAudioProcessor::rebuildPresetBaseline (const juce::String& presetNam
     if (! file.existsAsFile())
         file = presetFileIn (getUserPresetFolder(), presetNameToFind);
 
-    const auto preset = readPresetFile (file, valueTreeState.state.getType());
+    const auto preset = readPresetFile (file, stateType);
 
     if (! preset.isValid())
     {

@@ -1,6 +1,7 @@
 #include "presets/PresetFile.h"
 
 #include "presets/PresetParameters.h"
+#include "processor/StoredXmlText.h"
 
 #include <cmath>
 
@@ -29,10 +30,15 @@ juce::File userPresetFileFor (const juce::File& userFolder, const juce::String& 
 
 juce::ValueTree readPresetFile (const juce::File& file, const juce::Identifier& stateType)
 {
-    if (! file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return {};
 
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto* text = static_cast<const char*> (bytes.getData());
+    if (! isSafeStoredXmlText (text, (int) bytes.getSize()))
+        return {};
+
+    const auto xml = juce::XmlDocument::parse (juce::String::createStringFromData (text, (int) bytes.getSize()));
 
     if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return {};

@@ -109,7 +109,7 @@ void PlinketAudioProcessor::installFactoryPresets()
 
 bool PlinketAudioProcessor::loadPresetFile (const juce::File& file, bool isFactory)
 {
-    const auto preset = readPresetFile (file, valueTreeState.state.getType());
+    const auto preset = readPresetFile (file, stateType);
 
     if (! preset.isValid())
         return false;
@@ -128,7 +128,10 @@ bool PlinketAudioProcessor::loadPresetFile (const juce::File& file, bool isFacto
         name = file.getFileNameWithoutExtension();
 
     setPresetIdentity (name, isFactory);
-    setPresetProperties (valueTreeState.state, name, isFactory);
+    {
+        const std::scoped_lock lock (liveStateLock);
+        setPresetProperties (valueTreeState.state, name, isFactory);
+    }
     capturePresetBaseline();
     return true;
 }
@@ -146,7 +149,10 @@ juce::File PlinketAudioProcessor::saveUserPreset (const juce::String& name)
 
     auto preset = valueTreeState.copyState();
     setPresetProperties (preset, trimmedName, false);
-    setPresetProperties (valueTreeState.state, trimmedName, false);
+    {
+        const std::scoped_lock lock (liveStateLock);
+        setPresetProperties (valueTreeState.state, trimmedName, false);
+    }
 
     const auto xml = preset.createXml();
     if (xml == nullptr || ! xml->writeTo (target))

@@ -55,6 +55,16 @@ float smoothTowards (float current, float target, float coeff) noexcept
     const float next = current + (target - current) * coeff;
     return std::abs (target - next) <= landingTolerance || juce::exactlyEqual (next, current) ? target : next;
 }
+
+// A NaN or infinity from an upstream plug-in is heard as silence. Mending it
+// here keeps it out of the dry path too, which would otherwise carry it
+// straight to the output whatever the engine makes of it.
+void silenceNonFinite (float* samples, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        if (! std::isfinite (samples[k]))
+            samples[k] = 0.0f;
+}
 } // namespace
 
 void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -184,6 +194,10 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 void PlinketAudioProcessor::processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying,
                                           float mixTarget, float gainTarget, bool bypassOn)
 {
+    silenceNonFinite (left, count);
+    if (right != nullptr)
+        silenceNonFinite (right, count);
+
     auto* dryLeft = workBuffer.getWritePointer (0);
     auto* dryRight = workBuffer.getWritePointer (1);
     copyDry (left, dryLeft, count);

@@ -6,7 +6,7 @@ PlinketAudioProcessor::PlinketAudioProcessor() :
     juce::AudioProcessor (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-    valueTreeState (*this, nullptr, "PlinketState", createParameterLayout())
+    valueTreeState (*this, nullptr, stateType, createParameterLayout())
 {
     amountParam = valueTreeState.getRawParameterValue ("pk_amount");
     rateParam = valueTreeState.getRawParameterValue ("pk_rate");

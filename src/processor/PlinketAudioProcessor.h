@@ -60,6 +60,11 @@ public:
     bool getPresetIsFactory() const;
     void setPresetIdentity (const juce::String& name, bool isFactory);
 
+    // The type of the state tree, which project states and preset files share.
+    // Read from here rather than from the live tree, which a host thread may be
+    // replacing at that moment.
+    static inline const juce::Identifier stateType{ "PlinketState" };
+
     juce::AudioProcessorValueTreeState valueTreeState;
 
     std::atomic<float> triggerFlash{ 0.0f };
@@ -111,10 +116,16 @@ private:
     void readHostPosition (double& bpm, double& ppq, bool& isPlaying);
     void processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying, float mixTarget,
                        float gainTarget, bool bypassOn);
-    void completeParameterChildren (juce::ValueTree& restored) const;
+    juce::ValueTree liveTreeFrom (const juce::ValueTree& restored) const;
     std::atomic<float>* findValueHandle (const juce::String& parameterID) const;
 
     mutable std::mutex presetIdentityLock;
+
+    // The host may save or restore the project on a thread of its own while a
+    // preset operation on the message thread writes the live state tree's
+    // properties; every such touch of the live tree holds this lock. Taken
+    // before the framework's own lock on the tree, never on the audio thread.
+    std::mutex liveStateLock;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PlinketAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlinketAudioProcessor)

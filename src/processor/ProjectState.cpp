@@ -1,4 +1,10 @@
 #include "PlinketAudioProcessor.h"
+#include "StoredXmlText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -15,37 +21,76 @@ float restoredScale (const juce::var& stored)
 
     return juce::jlimit (minimumScale, maximumScale, scale);
 }
+
+// The text the framework would parse: the length field's count of bytes
+// after the header, never more than the blob holds.
+bool holdsSafeText (const void* data, int sizeInBytes)
+{
+    constexpr int headerSize = 8;
+    if (sizeInBytes <= headerSize)
+        return true;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    return isSafeStoredXmlText (static_cast<const char*> (data) + headerSize,
+                                juce::jmin (sizeInBytes - headerSize, length));
+}
+
+// A project written before the parameter existed leaves it as it is; a child
+// without a value, or with "nan" from a damaged project, means the default.
+double restoredValue (const juce::RangedAudioParameter& parameter, const juce::ValueTree& child)
+{
+    if (! child.isValid())
+        return parameter.convertFrom0to1 (parameter.getValue());
+
+    const auto value = (double) child.getProperty ("value", std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan (value))
+        return parameter.convertFrom0to1 (parameter.getDefaultValue());
+
+    return value;
+}
 } // namespace
 
-void PlinketAudioProcessor::completeParameterChildren (juce::ValueTree& restored) const
+juce::ValueTree PlinketAudioProcessor::liveTreeFrom (const juce::ValueTree& restored) const
 {
     // Left alone, the framework would reset a parameter the project does not
-    // name to its default and keep a child without a value unsaved. A project
-    // written before a parameter existed must leave that parameter as it is.
-    for (auto* parameter : getParameters())
-    {
-        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
+    // name to its default and keep a child without a value unsaved; and with a
+    // damaged project that names a parameter twice, or gives it two values, it
+    // would play one value and save another. The live tree gets exactly one
+    // child per parameter, holding one number, in the order a fresh state has.
+    juce::ValueTree live (stateType);
 
-        auto child = restored.getChildWithProperty ("id", ranged->getParameterID());
-        if (! child.isValid())
-        {
-            child = juce::ValueTree ("PARAM");
-            child.setProperty ("id", ranged->getParameterID(), nullptr);
-            child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
-            restored.appendChild (child, nullptr);
-        }
-        else if (! child.hasProperty ("value"))
-        {
-            child.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
-        }
+    for (int i = 0; i < restored.getNumProperties(); ++i)
+        if (const auto name = restored.getPropertyName (i); ! live.hasProperty (name))
+            live.setProperty (name, restored.getProperty (name), nullptr);
+
+    std::vector<const juce::RangedAudioParameter*> parameters;
+    for (const auto* parameter : getParameters())
+        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            parameters.push_back (ranged);
+    std::sort (parameters.begin(), parameters.end(),
+               [] (const auto* a, const auto* b) { return a->getParameterID() < b->getParameterID(); });
+
+    for (const auto* parameter : parameters)
+    {
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", parameter->getParameterID(), nullptr);
+        child.setProperty (
+            "value", restoredValue (*parameter, restored.getChildWithProperty ("id", parameter->getParameterID())),
+            nullptr);
+        live.appendChild (child, nullptr);
     }
+
+    return live;
 }
 
 void PlinketAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = valueTreeState.copyState();
+    juce::ValueTree state;
+    {
+        const std::scoped_lock lock (liveStateLock);
+        state = valueTreeState.copyState();
+    }
+
     state.setProperty ("presetName", getPresetName(), nullptr);
     state.setProperty ("presetIsFactory", getPresetIsFactory(), nullptr);
     state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
@@ -56,21 +101,30 @@ void PlinketAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PlinketAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
+    if (! holdsSafeText (data, sizeInBytes))
         return;
 
-    auto restored = juce::ValueTree::fromXml (*xml);
-    completeParameterChildren (restored);
-    valueTreeState.replaceState (restored);
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
 
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
+        return;
+
+    auto restored = liveTreeFrom (juce::ValueTree::fromXml (*xml));
+
+    // Read before the tree goes live: from then on the message thread may write it.
     auto name = restored.getProperty ("presetName", "Init").toString();
     if (name.isEmpty())
         name = "Init";
+    const bool isFactory = restored.getProperty ("presetIsFactory", true);
+    const auto scale = restoredScale (restored.getProperty ("uiScale", 1.0));
 
-    setPresetIdentity (name, (bool) restored.getProperty ("presetIsFactory", true));
-    uiScale.store (restoredScale (restored.getProperty ("uiScale", 1.0)));
+    {
+        const std::scoped_lock lock (liveStateLock);
+        valueTreeState.replaceState (restored);
+    }
+
+    setPresetIdentity (name, isFactory);
+    uiScale.store (scale);
 
     juce::WeakReference<PlinketAudioProcessor> weakThis (this);
     juce::MessageManager::callAsync (

@@ -1,0 +1,80 @@
+#include "processor/StoredXmlText.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace
+{
+// Strict UTF-8 (RFC 3629): the framework's own check lets malformed
+// continuation bytes through, and those are what its reader runs past the end on.
+bool isStrictUtf8 (std::string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = (unsigned char) text[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The length of the sequence and the range its second byte must lie in,
+        // which rules out overlong forms, surrogates and values beyond U+10FFFF.
+        int length = 0;
+        unsigned char low = 0x80, high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+
+        if (i + (size_t) length > text.size())
+            return false;
+
+        const auto second = (unsigned char) text[i + 1];
+        if (second < low || second > high)
+            return false;
+
+        for (int k = 2; k < length; ++k)
+            if (((unsigned char) text[i + (size_t) k] & 0xc0) != 0x80)
+                return false;
+
+        i += (size_t) length;
+    }
+    return true;
+}
+
+// Where the XML declaration, if the text opens with one, ends.
+std::string_view::size_type endOfDeclaration (std::string_view text)
+{
+    constexpr std::string_view byteOrderMark{ "\xEF\xBB\xBF" };
+    auto start = text.starts_with (byteOrderMark) ? byteOrderMark.size() : 0;
+    start = std::min (text.find_first_not_of (" \t\r\n", start), text.size());
+
+    if (text.substr (start).starts_with ("<?xml"))
+        if (const auto end = text.find ("?>", start); end != std::string_view::npos)
+            return end + 2;
+
+    return 0;
+}
+} // namespace
+
+bool isSafeStoredXmlText (const char* text, int numBytes)
+{
+    if (numBytes <= 0)
+        return true;
+
+    const std::string_view whole (text, (size_t) (std::find (text, text + numBytes, '\0') - text));
+    return isStrictUtf8 (whole) && whole.find ("<?", endOfDeclaration (whole)) == std::string_view::npos;
+}

@@ -1,0 +1,198 @@
+#include "FuzzChecks.h"
+
+#include "processor/PlinketAudioProcessor.h"
+#include "processor/StoredXmlText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace plinket::fuzz
+{
+namespace
+{
+struct InstanceSnapshot
+{
+    std::vector<float> values;
+    juce::String presetName;
+    bool presetIsFactory = true;
+    float uiScale = 1.0f;
+
+    bool operator== (const InstanceSnapshot& other) const
+    {
+        // Exact comparison is the point: a refused input must change nothing at all.
+        return std::equal (values.begin(), values.end(), other.values.begin(), other.values.end(),
+                           [] (float a, float b) { return juce::exactlyEqual (a, b); })
+               && presetName == other.presetName && presetIsFactory == other.presetIsFactory
+               && juce::exactlyEqual (uiScale, other.uiScale);
+    }
+};
+
+InstanceSnapshot snapshotOf (PlinketAudioProcessor& processor)
+{
+    InstanceSnapshot snapshot;
+    // In parameter units, as the audio thread reads them.
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            snapshot.values.push_back (
+                processor.valueTreeState.getRawParameterValue (ranged->getParameterID())->load());
+    snapshot.presetName = processor.getPresetName();
+    snapshot.presetIsFactory = processor.getPresetIsFactory();
+    snapshot.uiScale = processor.uiScale.load();
+    return snapshot;
+}
+
+// An instance that differs from a fresh one everywhere, so that any change a
+// refused input makes shows.
+void moveAwayFromDefaults (PlinketAudioProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+    processor.setPresetIdentity ("Before", false);
+    processor.uiScale.store (0.9f);
+}
+
+// Runs the posted baseline rebuild while the instance still exists.
+void deliverPostedCalls()
+{
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+    while (! delivered)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
+
+// Readable as the product reads it: text the framework's XML reader can be
+// trusted with (see isSafeStoredXmlText), then a "PlinketState" root.
+bool holdsReadableState (const std::uint8_t* data, int sizeInBytes)
+{
+    if (sizeInBytes > 8)
+    {
+        const auto length = (int) juce::ByteOrder::littleEndianInt (data + 4);
+        if (! isSafeStoredXmlText (reinterpret_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)))
+            return false;
+    }
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    return xml != nullptr && xml->hasTagName ("PlinketState");
+}
+
+std::string describeUnsoundInstance (PlinketAudioProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto value = parameter->getValue();
+        if (! std::isfinite (value) || value < 0.0f || value > 1.0f)
+            return "parameter '" + parameter->getName (100).toStdString() + "' holds " + std::to_string (value);
+    }
+
+    const auto scale = processor.uiScale.load();
+    if (! (scale >= 0.6f && scale <= 1.3f))
+        return "scale " + std::to_string (scale);
+
+    if (processor.getPresetName().isEmpty())
+        return "empty preset name";
+
+    return {};
+}
+
+std::string describeNonFiniteAudio (PlinketAudioProcessor& processor)
+{
+    // The lowest rate the engine runs at keeps its ten-second ring, and so each
+    // fuzzing run, small.
+    constexpr int blockSize = 64;
+    processor.prepareToPlay (8000.0, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const float ramp = -0.9f + 1.8f * (float) (block * blockSize + i) / (8.0f * blockSize);
+            buffer.setSample (0, i, ramp);
+            buffer.setSample (1, i, -ramp);
+        }
+        processor.processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                if (! std::isfinite (buffer.getSample (channel, i)))
+                    return "non-finite output in block " + std::to_string (block);
+    }
+    return {};
+}
+
+std::string describeRoundTripChange (PlinketAudioProcessor& processor)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    PlinketAudioProcessor copy;
+    copy.setStateInformation (saved.getData(), (int) saved.getSize());
+    if (snapshotOf (copy) != snapshotOf (processor))
+        return "the restored state does not save and restore unchanged";
+    return {};
+}
+} // namespace
+
+std::string checkStateRestore (const std::uint8_t* data, std::size_t size)
+{
+    const int sizeInBytes = (int) std::min (size, (std::size_t) std::numeric_limits<int>::max());
+    const bool readable = holdsReadableState (data, sizeInBytes);
+
+    PlinketAudioProcessor processor;
+    moveAwayFromDefaults (processor);
+    const auto before = snapshotOf (processor);
+
+    processor.setStateInformation (data, sizeInBytes);
+    deliverPostedCalls();
+
+    if (! readable)
+        return snapshotOf (processor) == before ? std::string() : "a refused blob changed the instance";
+
+    for (const auto& problem : { describeUnsoundInstance (processor), describeRoundTripChange (processor),
+                                 describeNonFiniteAudio (processor) })
+        if (! problem.empty())
+            return "after a restore: " + problem;
+    return {};
+}
+
+std::string checkPresetFileLoad (const std::uint8_t* data, std::size_t size)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fuzzed preset.xml");
+    if (! file.replaceWithData (data, size))
+        return {};
+
+    const auto* text = reinterpret_cast<const char*> (data);
+    const auto xml = isSafeStoredXmlText (text, (int) size)
+                         ? juce::XmlDocument::parse (juce::String::createStringFromData (text, (int) size))
+                         : nullptr;
+    const bool readable = xml != nullptr && xml->hasTagName ("PlinketState");
+    const bool isFactory = size > 0 && (data[0] & 1) != 0;
+
+    PlinketAudioProcessor processor;
+    moveAwayFromDefaults (processor);
+    const auto before = snapshotOf (processor);
+    const auto bypassBefore = processor.getBypassParameter()->getValue();
+
+    const bool loaded = processor.loadPresetFile (file, isFactory);
+
+    if (loaded != readable)
+        return loaded ? "a file that is not a preset was loaded" : "a readable preset file was refused";
+
+    if (! loaded)
+        return snapshotOf (processor) == before ? std::string() : "a refused file changed the instance";
+
+    if (! juce::exactlyEqual (processor.getBypassParameter()->getValue(), bypassBefore))
+        return "loading a preset changed bypass";
+    if (processor.getPresetIsFactory() != isFactory)
+        return "the preset origin is not the caller's";
+    if (! processor.matchesPresetBaseline())
+        return "the loaded preset does not match its own baseline";
+
+    for (const auto& problem : { describeUnsoundInstance (processor), describeNonFiniteAudio (processor) })
+        if (! problem.empty())
+            return "after a load: " + problem;
+    return {};
+}
+} // namespace plinket::fuzz
