@@ -150,6 +150,7 @@ private:
 
     // Click scan (RepeatEngineClickScan.cpp)
     void noteRecordedLevel (int position, float left, float right) noexcept;
+    float ringBlockBound (int block) const noexcept;
     bool scanClicks() noexcept;
     bool ringHoldsStillDuring (int length) const noexcept;
     size_t clickScanIndex (int k) const noexcept;
@@ -264,7 +265,7 @@ private:
     std::vector<float> clickDiff;
     ClickScan clickScan;
     std::vector<float> ringBlockPeaks; // a bound on the level of each block of the ring
-    float writtenBlockPeak = 0.0f;     // the level of the block being recorded, so far
+    float writtenBlockPeak = 0.0f;     // the level recorded so far into the block being recorded
     std::vector<PeakCandidate> peakCandidates;
     double filterEnv = 0.0;
     float lowLeft = 0.0f, lowRight = 0.0f;

@@ -75,17 +75,25 @@ float RepeatEngine::levelAt (size_t index) const noexcept
 }
 
 // Keeps a bound on the level of every block of the ring, so that the peak of a
-// repeat can be found without reading all of it. Until a block is rewritten in
-// full, its bound also covers the older samples still in it.
+// repeat can be found without reading all of it. A block's bound is renewed when
+// the block has been recorded in full.
 void RepeatEngine::noteRecordedLevel (int position, float left, float right) noexcept
 {
-    const float level = std::max (std::abs (left), std::abs (right));
-    const bool blockStarts = position % ringBlockSize == 0;
-    const bool blockEnds = position % ringBlockSize == ringBlockSize - 1 || position == captureLength - 1;
+    writtenBlockPeak = std::max ({ writtenBlockPeak, std::abs (left), std::abs (right) });
+    if ((position + 1) % ringBlockSize == 0 || position + 1 == captureLength)
+    {
+        ringBlockPeaks[(size_t) (position / ringBlockSize)] = writtenBlockPeak;
+        writtenBlockPeak = 0.0f;
+    }
+}
 
-    writtenBlockPeak = blockStarts ? level : std::max (writtenBlockPeak, level);
-    auto& bound = ringBlockPeaks[(size_t) (position / ringBlockSize)];
-    bound = blockEnds ? writtenBlockPeak : std::max (bound, level);
+// The block the input is recording into holds new samples up to the write position
+// and older ones after it; its bound covers both.
+float RepeatEngine::ringBlockBound (int block) const noexcept
+{
+    const bool recording = block == writePos / ringBlockSize && writePos % ringBlockSize != 0;
+    const float bound = ringBlockPeaks[(size_t) block];
+    return recording ? std::max (bound, writtenBlockPeak) : bound;
 }
 
 // The peak over the samples the scan reads. Blocks of the ring are searched from the
@@ -138,7 +146,7 @@ int RepeatEngine::gatherPeakCandidates() noexcept
         const int blockEnd = std::min (captureLength, (block + 1) * ringBlockSize);
         const int run = std::min (span - offset, blockEnd - position);
 
-        peakCandidates[(size_t) count++] = { ringBlockPeaks[(size_t) block], offset, offset + run };
+        peakCandidates[(size_t) count++] = { ringBlockBound (block), offset, offset + run };
         offset += run;
     }
     return count;
@@ -208,34 +216,40 @@ void RepeatEngine::measureClicksBelow (int end) noexcept
 void RepeatEngine::decideClicksThrough (int last) noexcept
 {
     auto& scan = clickScan;
+    measureClicksBelow (std::min (scan.length, last + scan.window));
+
     const float quietestMean = 0.01f * scan.peak;
+    const float loudEnough = 0.08f * scan.peak;
+    float sum = scan.sum;
+    int count = scan.count;
 
     for (; scan.decided <= last; ++scan.decided)
     {
         const int k = scan.decided;
-        measureClicksBelow (std::min (scan.length, k + scan.window));
-
-        const float mean = std::max (scan.count > 0 ? scan.sum / (float) scan.count : quietestMean, quietestMean);
+        const float mean = std::max (count > 0 ? sum / (float) count : quietestMean, quietestMean);
         const float difference = clickDiff[(size_t) k];
 
-        if (difference > 6.0f * mean && difference > 0.08f * scan.peak && k - scan.lastClick >= scan.window)
+        if (difference > 6.0f * mean && difference > loudEnough && k - scan.lastClick >= scan.window)
         {
             dipAroundClick (k);
             scan.lastClick = k;
-            scan.sum = 0.0f;
-            scan.count = 0;
+            sum = 0.0f;
+            count = 0;
         }
         else
         {
-            ++scan.count;
-            scan.sum += difference;
-            if (scan.count > scan.meanWindow)
+            ++count;
+            sum += difference;
+            if (count > scan.meanWindow)
             {
-                scan.sum -= scan.sum / (float) scan.count;
-                scan.count = scan.meanWindow;
+                sum -= sum / (float) count;
+                count = scan.meanWindow;
             }
         }
     }
+
+    scan.sum = sum;
+    scan.count = count;
 }
 
 void RepeatEngine::dipAroundClick (int click) noexcept
@@ -257,11 +271,15 @@ void RepeatEngine::dipAroundClick (int click) noexcept
 }
 
 // A click dips the gain up to a window before it, so the clicks up to a window
-// ahead of the sample played are decided before its gain is read.
+// ahead of the sample played are decided before its gain is read. They are decided
+// a stretch at a time, which keeps the work per sample small and its loops tight.
 void RepeatEngine::applyClickGain (float& sL, float& sR) noexcept
 {
+    constexpr int stretch = 256;
     const int position = juce::jlimit (0, repeatLength - 1, repeatPos);
-    decideClicksThrough (std::min (clickScan.length - 1, position + clickScan.window));
+    const int needed = std::min (clickScan.length - 1, position + clickScan.window);
+    if (clickScan.decided <= needed)
+        decideClicksThrough (std::min (clickScan.length - 1, needed + stretch));
 
     const float gain = clickGain[(size_t) position];
     sL *= gain;
