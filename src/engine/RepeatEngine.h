@@ -157,7 +157,9 @@ private:
     float levelAt (size_t index) const noexcept;
     float peakOfRepeat() noexcept;
     int gatherPeakCandidates() noexcept;
-    float peakReadWithin (const PeakCandidate& candidate, int wraps, int& readsLeft) const noexcept;
+    int ringPositionAtOffset (int offset) const noexcept;
+    float loudestReadWithin (const PeakCandidate& candidate, float quieter, int& readsLeft) const noexcept;
+    bool repeatReadsAt (int offset, int& readsLeft) const noexcept;
     float peakReadingEverySample() const noexcept;
     void measureClicksBelow (int end) noexcept;
     void decideClicksThrough (int last) noexcept;
