@@ -7,9 +7,11 @@
 #include <cmath>
 #include <functional>
 
-// Finds jumps in the repeat that stand far out of the running mean of sample
-// differences, and dips the gain to zero around each one. Tells whether the click
-// gain applies to the repeat: a silent repeat is left alone.
+// The click scan finds jumps in the repeat that stand far out of the running mean
+// of sample differences, and dips the gain to zero around each one. Here it finds
+// the repeat's peak; applyClickGain works out the rest as the repeat plays. Tells
+// whether the click gain applies: a silent repeat is left alone, and a repeat
+// without clicks keeps a gain of exactly 1.
 bool RepeatEngine::scanClicks() noexcept
 {
     const int length = repeatLength;
