@@ -110,6 +110,14 @@ std::vector<Scenario> scenarios()
                          setParameter (p, "pk_tape", 1.0f);
                          setParameter (p, "pk_pitch", 0.7f);
                      } });
+    // Tape repeats last the rest of a long voice while reading a short slice, so the
+    // scan passes through the slice hundreds of times.
+    all.push_back ({ "long declicked tape repeats over short slices", [=] (PlinketAudioProcessor& p)
+                     {
+                         longDeclickedRepeats (p, 3.0f, 16.0f);
+                         setParameter (p, "pk_tape", 1.0f);
+                         setParameter (p, "pk_pitch", 1.0f);
+                     } });
     return all;
 }
 

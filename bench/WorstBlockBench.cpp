@@ -80,11 +80,18 @@ void worstBlock (benchmark::State& state, const Scenario& scenario, double bpm)
         for (int run = 0; run < runsPerScenario; ++run)
             timeOneRun (scenario, bpm, fastest, events);
 
+    // The first blocks after prepareToPlay run on cold caches; the worst block after
+    // the first second shows what the music itself costs.
+    const auto warm = (size_t) (sampleRate / blockSize);
     const auto worst = (size_t) (std::max_element (fastest.begin(), fastest.end()) - fastest.begin());
+    const auto worstWarm = (size_t) (std::max_element (fastest.begin() + (long) warm, fastest.end()) - fastest.begin());
+
     state.counters["worst_block_us"] = fastest[worst] * 1.0e6;
     state.counters["budget_fraction"] = fastest[worst] / blockBudgetSeconds;
     state.counters["at_second"] = (double) worst * blockSize / sampleRate;
-    state.SetLabel (events[worst]);
+    state.counters["warm_worst_us"] = fastest[worstWarm] * 1.0e6;
+    state.counters["warm_at_second"] = (double) worstWarm * blockSize / sampleRate;
+    state.SetLabel (std::string (events[worst]) + "; after the first second: " + events[worstWarm]);
 }
 
 const int registered = []

@@ -150,13 +150,16 @@ private:
 
     // Click scan (RepeatEngineClickScan.cpp)
     void noteRecordedLevel (int position, float left, float right) noexcept;
+    float ringBlockBound (int block) const noexcept;
     bool scanClicks() noexcept;
     bool ringHoldsStillDuring (int length) const noexcept;
     size_t clickScanIndex (int k) const noexcept;
     float levelAt (size_t index) const noexcept;
     float peakOfRepeat() noexcept;
     int gatherPeakCandidates() noexcept;
-    float peakReadWithin (const PeakCandidate& candidate, int wraps, int& readsLeft) const noexcept;
+    int ringPositionAtOffset (int offset) const noexcept;
+    float loudestReadWithin (const PeakCandidate& candidate, float quieter, int& readsLeft) const noexcept;
+    bool repeatReadsAt (int offset, int& readsLeft) const noexcept;
     float peakReadingEverySample() const noexcept;
     void measureClicksBelow (int end) noexcept;
     void decideClicksThrough (int last) noexcept;
@@ -264,7 +267,7 @@ private:
     std::vector<float> clickDiff;
     ClickScan clickScan;
     std::vector<float> ringBlockPeaks; // a bound on the level of each block of the ring
-    float writtenBlockPeak = 0.0f;     // the level of the block being recorded, so far
+    float writtenBlockPeak = 0.0f;     // the level recorded so far into the block being recorded
     std::vector<PeakCandidate> peakCandidates;
     double filterEnv = 0.0;
     float lowLeft = 0.0f, lowRight = 0.0f;

@@ -2,11 +2,16 @@
 
 #include "EngineMath.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
-// Finds jumps in the repeat that stand far out of the running mean of sample
-// differences, and dips the gain to zero around each one. Tells whether the click
-// gain applies to the repeat: a silent repeat is left alone.
+// The click scan finds jumps in the repeat that stand far out of the running mean
+// of sample differences, and dips the gain to zero around each one. Here it finds
+// the repeat's peak; applyClickGain works out the rest as the repeat plays. Tells
+// whether the click gain applies: a silent repeat is left alone, and a repeat
+// without clicks keeps a gain of exactly 1.
 bool RepeatEngine::scanClicks() noexcept
 {
     const int length = repeatLength;
@@ -75,32 +80,36 @@ float RepeatEngine::levelAt (size_t index) const noexcept
 }
 
 // Keeps a bound on the level of every block of the ring, so that the peak of a
-// repeat can be found without reading all of it. Until a block is rewritten in
-// full, its bound also covers the older samples still in it.
+// repeat can be found without reading all of it. A block's bound is renewed when
+// the block has been recorded in full.
 void RepeatEngine::noteRecordedLevel (int position, float left, float right) noexcept
 {
-    const float level = std::max (std::abs (left), std::abs (right));
-    const bool blockStarts = position % ringBlockSize == 0;
-    const bool blockEnds = position % ringBlockSize == ringBlockSize - 1 || position == captureLength - 1;
+    writtenBlockPeak = std::max ({ writtenBlockPeak, std::abs (left), std::abs (right) });
+    if ((position + 1) % ringBlockSize == 0 || position + 1 == captureLength)
+    {
+        ringBlockPeaks[(size_t) (position / ringBlockSize)] = writtenBlockPeak;
+        writtenBlockPeak = 0.0f;
+    }
+}
 
-    writtenBlockPeak = blockStarts ? level : std::max (writtenBlockPeak, level);
-    auto& bound = ringBlockPeaks[(size_t) (position / ringBlockSize)];
-    bound = blockEnds ? writtenBlockPeak : std::max (bound, level);
+// The block the input is recording into holds new samples up to the write position
+// and older ones after it; its bound covers both.
+float RepeatEngine::ringBlockBound (int block) const noexcept
+{
+    const bool recording = block == writePos / ringBlockSize && writePos % ringBlockSize != 0;
+    const float bound = ringBlockPeaks[(size_t) block];
+    return recording ? std::max (bound, writtenBlockPeak) : bound;
 }
 
 // The peak over the samples the scan reads. Blocks of the ring are searched from the
-// loudest bound down, reading only the samples the repeat visits in each, until no
-// block left can hold anything louder. Should the search grow long (a signal whose
-// loud samples the repeat keeps stepping over), the repeat is read in full instead.
+// loudest bound down, and within a block the samples from the loudest down, until
+// one the repeat reads is found and no block left can hold anything louder. Should
+// the search grow long (a signal whose loud samples the repeat keeps stepping over),
+// the repeat is read in full instead.
 float RepeatEngine::peakOfRepeat() noexcept
 {
     const auto& scan = clickScan;
     if (scan.sliceLength <= 0)
-        return peakReadingEverySample();
-
-    const auto wraps = (long long) ((scan.length - 1) * scan.rate / scan.sliceLength) + 2;
-    constexpr long long mostWraps = 64;
-    if (wraps > mostWraps)
         return peakReadingEverySample();
 
     const int candidates = gatherPeakCandidates();
@@ -108,14 +117,15 @@ float RepeatEngine::peakOfRepeat() noexcept
     auto end = first + candidates;
     std::make_heap (first, end);
 
-    // Some tens of microseconds of reads; the search rarely needs more than a few blocks.
-    int readsLeft = 16384;
+    // A few tens of microseconds of reads, or an eighth of what reading the repeat
+    // in full would take: the search rarely needs more than a handful of samples.
+    int readsLeft = std::max (16384, scan.length / 8);
     float peak = 0.0f;
     while (first != end && first->bound > peak)
     {
         std::pop_heap (first, end);
         --end;
-        peak = std::max (peak, peakReadWithin (*end, (int) wraps, readsLeft));
+        peak = loudestReadWithin (*end, peak, readsLeft);
         if (readsLeft < 0)
             return peakReadingEverySample();
     }
@@ -126,53 +136,81 @@ float RepeatEngine::peakOfRepeat() noexcept
 // one after it) at the block boundaries of the ring.
 int RepeatEngine::gatherPeakCandidates() noexcept
 {
-    const auto& scan = clickScan;
-    const int span = scan.sliceLength + 2;
-    const int base = (scan.readStart - 1 + captureLength) % captureLength;
+    const int span = clickScan.sliceLength + 2;
     int count = 0;
 
     for (int offset = 0; offset < span;)
     {
-        const int position = (base + offset) % captureLength;
+        const int position = ringPositionAtOffset (offset);
         const int block = position / ringBlockSize;
         const int blockEnd = std::min (captureLength, (block + 1) * ringBlockSize);
         const int run = std::min (span - offset, blockEnd - position);
 
-        peakCandidates[(size_t) count++] = { ringBlockPeaks[(size_t) block], offset, offset + run };
+        peakCandidates[(size_t) count++] = { ringBlockBound (block), offset, offset + run };
         offset += run;
     }
     return count;
 }
 
-// The peak of the samples the repeat visits among one candidate's positions. Finds,
-// for each pass through the slice, the repeat samples whose read position can land
-// there, with a sample to spare for truncation and rounding, and reads them exactly
-// as the scan will.
-float RepeatEngine::peakReadWithin (const PeakCandidate& candidate, int wraps, int& readsLeft) const noexcept
+// Offset 0 is the ring sample just before the slice.
+int RepeatEngine::ringPositionAtOffset (int offset) const noexcept
+{
+    return (clickScan.readStart - 1 + offset + captureLength) % captureLength;
+}
+
+// The level of the loudest sample among a candidate's positions that the repeat
+// reads, where that is louder than `quieter`; otherwise `quieter`.
+float RepeatEngine::loudestReadWithin (const PeakCandidate& candidate, float quieter, int& readsLeft) const noexcept
+{
+    std::array<std::pair<float, int>, ringBlockSize> byLevel;
+    const auto count = (size_t) (candidate.endOffset - candidate.firstOffset);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int offset = candidate.firstOffset + (int) i;
+        byLevel[i] = { levelAt ((size_t) ringPositionAtOffset (offset)), offset };
+    }
+    std::sort (byLevel.begin(), byLevel.begin() + (long) count, std::greater<>());
+
+    for (size_t i = 0; i < count && byLevel[i].first > quieter && readsLeft >= 0; ++i)
+        if (repeatReadsAt (byLevel[i].second, readsLeft))
+            return byLevel[i].first;
+
+    return quieter;
+}
+
+// Whether any sample of the repeat reads the ring at an offset. Finds, for each pass
+// through the slice, the repeat samples whose read position can land there, with a
+// sample to spare for truncation and rounding, and computes their read positions
+// exactly as the scan does.
+bool RepeatEngine::repeatReadsAt (int offset, int& readsLeft) const noexcept
 {
     const auto& scan = clickScan;
     const double slice = scan.sliceLength;
+    const auto position = (size_t) ringPositionAtOffset (offset);
 
-    // Offset u holds the ring sample at readStart - 1 + u. A forward read at slice
-    // position x lands on u = x + 1, a reversed one on u = slice - x.
-    double lowX = scan.reversed ? slice - candidate.endOffset - 1 : candidate.firstOffset - 2;
-    double highX = scan.reversed ? slice - candidate.firstOffset + 1 : candidate.endOffset;
-    lowX = std::max (lowX, 0.0);
-    highX = std::min (highX, slice);
+    // A forward read at slice position x lands on offset x + 1, a reversed one on
+    // offset slice - x.
+    const double lowX = std::max (scan.reversed ? slice - offset - 1 : offset - 2.0, 0.0);
+    const double highX = std::min (scan.reversed ? slice - offset + 1 : (double) offset, slice);
+    if (lowX > highX)
+        return false;
 
-    float peak = 0.0f;
-    for (int wrap = 0; wrap < wraps; ++wrap)
+    const auto lastSample = (long long) scan.length - 1;
+    for (long long pass = 0;; ++pass)
     {
-        const auto firstK = std::max (0LL, (long long) std::ceil ((lowX + wrap * slice) / scan.rate) - 1);
-        const auto lastK =
-            std::min ((long long) scan.length - 1, (long long) std::floor ((highX + wrap * slice) / scan.rate) + 1);
+        const auto firstK = std::max (0LL, (long long) std::ceil ((lowX + pass * slice) / scan.rate) - 1);
+        if (firstK > lastSample)
+            return false;
 
+        const auto lastK = std::min (lastSample, (long long) std::floor ((highX + pass * slice) / scan.rate) + 1);
+        readsLeft -= (int) (lastK - firstK + 1);
         for (auto k = firstK; k <= lastK; ++k)
-            peak = std::max (peak, levelAt (clickScanIndex ((int) k)));
+            if (clickScanIndex ((int) k) == position)
+                return true;
 
-        readsLeft -= (int) std::max (0LL, lastK - firstK + 1);
+        if (readsLeft < 0)
+            return false;
     }
-    return peak;
 }
 
 float RepeatEngine::peakReadingEverySample() const noexcept
@@ -208,34 +246,40 @@ void RepeatEngine::measureClicksBelow (int end) noexcept
 void RepeatEngine::decideClicksThrough (int last) noexcept
 {
     auto& scan = clickScan;
+    measureClicksBelow (std::min (scan.length, last + scan.window));
+
     const float quietestMean = 0.01f * scan.peak;
+    const float loudEnough = 0.08f * scan.peak;
+    float sum = scan.sum;
+    int count = scan.count;
 
     for (; scan.decided <= last; ++scan.decided)
     {
         const int k = scan.decided;
-        measureClicksBelow (std::min (scan.length, k + scan.window));
-
-        const float mean = std::max (scan.count > 0 ? scan.sum / (float) scan.count : quietestMean, quietestMean);
+        const float mean = std::max (count > 0 ? sum / (float) count : quietestMean, quietestMean);
         const float difference = clickDiff[(size_t) k];
 
-        if (difference > 6.0f * mean && difference > 0.08f * scan.peak && k - scan.lastClick >= scan.window)
+        if (difference > 6.0f * mean && difference > loudEnough && k - scan.lastClick >= scan.window)
         {
             dipAroundClick (k);
             scan.lastClick = k;
-            scan.sum = 0.0f;
-            scan.count = 0;
+            sum = 0.0f;
+            count = 0;
         }
         else
         {
-            ++scan.count;
-            scan.sum += difference;
-            if (scan.count > scan.meanWindow)
+            ++count;
+            sum += difference;
+            if (count > scan.meanWindow)
             {
-                scan.sum -= scan.sum / (float) scan.count;
-                scan.count = scan.meanWindow;
+                sum -= sum / (float) count;
+                count = scan.meanWindow;
             }
         }
     }
+
+    scan.sum = sum;
+    scan.count = count;
 }
 
 void RepeatEngine::dipAroundClick (int click) noexcept
@@ -257,11 +301,15 @@ void RepeatEngine::dipAroundClick (int click) noexcept
 }
 
 // A click dips the gain up to a window before it, so the clicks up to a window
-// ahead of the sample played are decided before its gain is read.
+// ahead of the sample played are decided before its gain is read. They are decided
+// a stretch at a time, which keeps the work per sample small and its loops tight.
 void RepeatEngine::applyClickGain (float& sL, float& sR) noexcept
 {
+    constexpr int stretch = 256;
     const int position = juce::jlimit (0, repeatLength - 1, repeatPos);
-    decideClicksThrough (std::min (clickScan.length - 1, position + clickScan.window));
+    const int needed = std::min (clickScan.length - 1, position + clickScan.window);
+    if (clickScan.decided <= needed)
+        decideClicksThrough (std::min (clickScan.length - 1, needed + stretch));
 
     const float gain = clickGain[(size_t) position];
     sL *= gain;

@@ -108,7 +108,7 @@ EngineSettings with (EngineSettings s, Change change)
     return s;
 }
 
-constexpr int rateHalf = 4, rateWhole = 5, rateEighth = 1, rateSixteenth = 2;
+constexpr int rateHalf = 4, rateWhole = 5, rateEighth = 1, rateSixteenth = 2, rateThirtySecond = 3;
 constexpr double twoBars = 8.0;
 
 const DeclickRender renders[]{
@@ -200,6 +200,15 @@ const DeclickRender renders[]{
             {
                 s.tape = 1.0f;
                 s.pitch = 0.62f;
+            }),
+      nullptr, Material::spikes },
+    { "SpikesTapeOverShortSlices", 48000.0, 120.0, 20.0, 256,
+      with (declickSettings (rateThirtySecond, 16, twoBars),
+            [] (auto& s)
+            {
+                s.tape = 1.0f;
+                s.pitch = 1.0f;
+                s.reverseChance = 0.5f;
             }),
       nullptr, Material::spikes },
     { "SpikesGlide", 32000.0, 90.0, 12.0, 200,
