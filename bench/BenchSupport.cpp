@@ -118,6 +118,23 @@ std::vector<Scenario> scenarios()
                          setParameter (p, "pk_tape", 1.0f);
                          setParameter (p, "pk_pitch", 1.0f);
                      } });
+    // A pitched voice that starts while another plays replays the previous slice,
+    // scanned with the new slice's length; after a switch from a short rate to a long
+    // one that length reaches past the write position into samples the input is
+    // about to record over.
+    all.push_back ({ "long declicked pitched repeats across rate changes",
+                     [=] (PlinketAudioProcessor& p)
+                     {
+                         longDeclickedRepeats (p, 2.0f, 2.0f);
+                         setParameter (p, "pk_length", 0.0f);
+                         setParameter (p, "pk_pitch", 0.85f);
+                     },
+                     [] (PlinketAudioProcessor& p, double seconds)
+                     {
+                         const float sixteenth = 2.0f, half = 4.0f, eighth = 1.0f, whole = 5.0f;
+                         const float rates[]{ sixteenth, half, eighth, whole };
+                         setParameter (p, "pk_rate", rates[(int) (seconds / 0.8) % 4]);
+                     } });
     return all;
 }
 

@@ -36,11 +36,13 @@ std::vector<float> makeMusicalLoop (int numSamples);
 
 void setParameter (juce::AudioProcessor& processor, const juce::String& id, float value);
 
-// A named setting of the plug-in to measure.
+// A named setting of the plug-in to measure, optionally moved by automation as the
+// audio plays (called before each block with the seconds played so far).
 struct Scenario
 {
     juce::String name;
     std::function<void (PlinketAudioProcessor&)> apply;
+    std::function<void (PlinketAudioProcessor&, double seconds)> automate = {};
 };
 
 std::vector<Scenario> scenarios();

@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
+
 using namespace plinket::bench;
 
 namespace
@@ -48,13 +51,22 @@ void reportPerFrame (benchmark::State& state, int blockSize)
     state.counters["realtime_factor"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
+// The pass-through's seconds per frame at each block size, from this run; it runs
+// first, so every scenario after it can report how many times its cost it is.
+std::map<int, double> passThroughSecondsPerFrame;
+
 void passThrough (benchmark::State& state)
 {
     const auto blockSize = (int) state.range (0);
     PassThroughProcessor processor;
     BlockFeeder feeder (processor, blockSize);
+
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         feeder.processNextBlock();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+    passThroughSecondsPerFrame[blockSize] = elapsed.count() / ((double) state.iterations() * blockSize);
     reportPerFrame (state, blockSize);
 }
 
@@ -69,19 +81,28 @@ void plinketScenario (benchmark::State& state, const Scenario& scenario)
     for (int i = 0; i < (int) (sampleRate * 2.0) / blockSize; ++i)
         feeder.processNextBlock();
 
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         feeder.processNextBlock();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
     reportPerFrame (state, blockSize);
+    if (const auto floor = passThroughSecondsPerFrame.find (blockSize); floor != passThroughSecondsPerFrame.end())
+        state.counters["times_pass_through"] =
+            elapsed.count() / ((double) state.iterations() * blockSize) / floor->second;
 }
 
 const int registered = []
 {
     benchmark::RegisterBenchmark ("pass-through", passThrough)->Arg (64)->Arg (512);
+    // Automated scenarios exist for the worst-block search; here setting parameters
+    // every block would be timed along with the processing.
     for (const auto& scenario : scenarios())
-        benchmark::RegisterBenchmark (scenario.name.toStdString().c_str(),
-                                      [scenario] (benchmark::State& state) { plinketScenario (state, scenario); })
-            ->Arg (64)
-            ->Arg (512);
+        if (! scenario.automate)
+            benchmark::RegisterBenchmark (scenario.name.toStdString().c_str(),
+                                          [scenario] (benchmark::State& state) { plinketScenario (state, scenario); })
+                ->Arg (64)
+                ->Arg (512);
     return 0;
 }();
 } // namespace

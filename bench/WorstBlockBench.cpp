@@ -53,6 +53,9 @@ void timeOneRun (const Scenario& scenario, double bpm, std::vector<double>& fast
 
     for (size_t block = 0; block < fastest.size(); ++block)
     {
+        if (scenario.automate)
+            scenario.automate (processor, (double) block * blockSize / sampleRate);
+
         const auto start = std::chrono::steady_clock::now();
         feeder.processNextBlock();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
