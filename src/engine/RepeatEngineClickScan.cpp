@@ -133,18 +133,30 @@ float RepeatEngine::peakOfRepeat() noexcept
 }
 
 // Splits the positions the scan may read (the slice, the sample before it and the
-// one after it) at the block boundaries of the ring.
+// one after it) at the block boundaries of the ring. A repeat too short to pass
+// through the whole slice reads only the part of it that it reaches.
 int RepeatEngine::gatherPeakCandidates() noexcept
 {
-    const int span = clickScan.sliceLength + 2;
-    int count = 0;
+    const auto& scan = clickScan;
+    const int slice = scan.sliceLength;
+    const double furthest = (scan.length - 1) * scan.rate;
+    int firstOffset = 0, endOffset = slice + 2;
 
-    for (int offset = 0; offset < span;)
+    if (furthest < slice)
+    {
+        if (scan.reversed)
+            firstOffset = std::max (0, (int) std::floor (slice - furthest) - 1);
+        else
+            endOffset = std::min (endOffset, (int) std::floor (furthest) + 3);
+    }
+
+    int count = 0;
+    for (int offset = firstOffset; offset < endOffset;)
     {
         const int position = ringPositionAtOffset (offset);
         const int block = position / ringBlockSize;
         const int blockEnd = std::min (captureLength, (block + 1) * ringBlockSize);
-        const int run = std::min (span - offset, blockEnd - position);
+        const int run = std::min (endOffset - offset, blockEnd - position);
 
         peakCandidates[(size_t) count++] = { ringBlockBound (block), offset, offset + run };
         offset += run;
