@@ -37,6 +37,9 @@ void RepeatEngine::prepare (double newSampleRate)
     const auto ringBlocks = (size_t) (captureLength + ringBlockSize - 1) / ringBlockSize;
     ringBlockPeaks.assign (ringBlocks, 0.0f);
     peakCandidates.assign (ringBlocks + 2, {});
+    const auto longestSlice = (size_t) std::max (32, captureLength / 3);
+    heldLeft.assign (longestSlice + 2, 0.0f);
+    heldRight.assign (longestSlice + 2, 0.0f);
     clickGainActive = false;
 
     flashDecay = std::exp (-1.0 / (sampleRate * 0.06));

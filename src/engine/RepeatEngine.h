@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -129,10 +130,10 @@ private:
         float sum = 0.0f;
         int count = 0;
         float previousL = 0.0f, previousR = 0.0f;
-        // The ring sample just past the slice, as it was when the repeat started: a
-        // forward read can round up onto it while the input is already overwriting it.
-        size_t pastSliceIndex = 0;
-        float pastSliceLeft = 0.0f, pastSliceRight = 0.0f;
+        // Up to two runs of offsets whose ring samples the scan may read and the input
+        // overwrites before the repeat ends; heldLeft and heldRight keep them as they
+        // were when the repeat started.
+        std::array<int, 2> heldFirst{}, heldEnd{};
     };
 
     // A run of ring positions inside one block of the ring, as offsets from the
@@ -152,7 +153,8 @@ private:
     void noteRecordedLevel (int position, float left, float right) noexcept;
     float ringBlockBound (int block) const noexcept;
     bool scanClicks() noexcept;
-    bool ringHoldsStillDuring (int length) const noexcept;
+    void holdSamplesAboutToBeOverwritten() noexcept;
+    void readForClickScan (size_t index, float& sampleL, float& sampleR) const noexcept;
     size_t clickScanIndex (int k) const noexcept;
     float levelAt (size_t index) const noexcept;
     float peakOfRepeat() noexcept;
@@ -266,6 +268,7 @@ private:
     std::vector<float> clickGain;
     std::vector<float> clickDiff;
     ClickScan clickScan;
+    std::vector<float> heldLeft, heldRight;
     std::vector<float> ringBlockPeaks; // a bound on the level of each block of the ring
     float writtenBlockPeak = 0.0f;     // the level recorded so far into the block being recorded
     std::vector<PeakCandidate> peakCandidates;

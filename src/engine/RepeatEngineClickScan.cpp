@@ -27,37 +27,57 @@ bool RepeatEngine::scanClicks() noexcept
                            .meanWindow = std::max (8, (int) (sampleRate * 0.003)),
                            .lastClick = -declickWindow };
 
-    const auto pastSlice = (size_t) (((readStart + sliceLength) % captureLength + captureLength) % captureLength);
-    clickScan.pastSliceIndex = pastSlice;
-    clickScan.pastSliceLeft = captureLeft[pastSlice];
-    clickScan.pastSliceRight = captureRight[pastSlice];
-
     // A repeat that replays an older slice may reach into ring samples the input is
-    // about to overwrite; then the samples are read now, while they are still the ones
-    // the repeat starts with.
-    if (! ringHoldsStillDuring (length))
+    // about to overwrite; so may a forward read that rounds up onto the sample just
+    // past the slice, which the input records next.
+    if (sliceLength > 0 && sliceLength + 2 <= (int) heldLeft.size())
+        holdSamplesAboutToBeOverwritten();
+    else
         measureClicksBelow (length);
 
     clickScan.peak = peakOfRepeat();
     return clickScan.peak >= 1.0e-5f;
 }
 
-// Whether the input, recording on for the whole repeat, leaves every ring sample
-// the scan may read untouched.
-bool RepeatEngine::ringHoldsStillDuring (int length) const noexcept
+// Copies the ring samples the scan may read (the slice, the sample before it and
+// the one after it) that the input will overwrite while the repeat plays. The
+// samples ahead of the write position form at most two runs of offsets.
+void RepeatEngine::holdSamplesAboutToBeOverwritten() noexcept
 {
-    if (clickScan.sliceLength <= 0)
-        return false;
+    auto& scan = clickScan;
+    const long long ring = captureLength;
+    const long long span = scan.sliceLength + 2;
+    const long long writes = scan.length;
+    const long long ahead = ((scan.readStart - 1 - writePos) % ring + ring) % ring;
 
-    // The scan reads within the slice, or one sample before it where a reversed read
-    // truncates. The sample after it is kept aside.
-    const long long firstRead = clickScan.readStart - 1;
-    const long long readSpan = (long long) clickScan.sliceLength + 1;
-    long long aheadOfWriting = (firstRead - writePos) % captureLength;
-    if (aheadOfWriting < 0)
-        aheadOfWriting += captureLength;
+    // Offsets before the ring's wrap lie `ahead + offset` samples ahead of writing,
+    // those after it `ahead + offset - ring`.
+    scan.heldFirst = { 0, (int) std::min (span, ring - ahead) };
+    scan.heldEnd = { (int) std::clamp (writes - ahead, 0LL, std::min (span, ring - ahead)),
+                     (int) std::min (span, ring - ahead + writes) };
 
-    return aheadOfWriting >= length && aheadOfWriting + readSpan <= captureLength;
+    for (size_t run = 0; run < 2; ++run)
+    {
+        for (int offset = scan.heldFirst[run]; offset < scan.heldEnd[run]; ++offset)
+        {
+            const auto position = (size_t) ringPositionAtOffset (offset);
+            heldLeft[(size_t) offset] = captureLeft[position];
+            heldRight[(size_t) offset] = captureRight[position];
+        }
+    }
+}
+
+// The samples the scan reads: as they were when the repeat started.
+void RepeatEngine::readForClickScan (size_t index, float& sampleL, float& sampleR) const noexcept
+{
+    const auto& scan = clickScan;
+    const int offset =
+        (int) ((index + (size_t) captureLength - (size_t) ringPositionAtOffset (0)) % (size_t) captureLength);
+    const bool held = (offset >= scan.heldFirst[0] && offset < scan.heldEnd[0])
+                      || (offset >= scan.heldFirst[1] && offset < scan.heldEnd[1]);
+
+    sampleL = held ? heldLeft[(size_t) offset] : captureLeft[index];
+    sampleR = held ? heldRight[(size_t) offset] : captureRight[index];
 }
 
 // The ring sample the scan reads for sample k of the repeat: where the voice reads,
@@ -133,18 +153,30 @@ float RepeatEngine::peakOfRepeat() noexcept
 }
 
 // Splits the positions the scan may read (the slice, the sample before it and the
-// one after it) at the block boundaries of the ring.
+// one after it) at the block boundaries of the ring. A repeat too short to pass
+// through the whole slice reads only the part of it that it reaches.
 int RepeatEngine::gatherPeakCandidates() noexcept
 {
-    const int span = clickScan.sliceLength + 2;
-    int count = 0;
+    const auto& scan = clickScan;
+    const int slice = scan.sliceLength;
+    const double furthest = (scan.length - 1) * scan.rate;
+    int firstOffset = 0, endOffset = slice + 2;
 
-    for (int offset = 0; offset < span;)
+    if (furthest < slice)
+    {
+        if (scan.reversed)
+            firstOffset = std::max (0, (int) std::floor (slice - furthest) - 1);
+        else
+            endOffset = std::min (endOffset, (int) std::floor (furthest) + 3);
+    }
+
+    int count = 0;
+    for (int offset = firstOffset; offset < endOffset;)
     {
         const int position = ringPositionAtOffset (offset);
         const int block = position / ringBlockSize;
         const int blockEnd = std::min (captureLength, (block + 1) * ringBlockSize);
-        const int run = std::min (span - offset, blockEnd - position);
+        const int run = std::min (endOffset - offset, blockEnd - position);
 
         peakCandidates[(size_t) count++] = { ringBlockBound (block), offset, offset + run };
         offset += run;
@@ -228,10 +260,8 @@ void RepeatEngine::measureClicksBelow (int end) noexcept
     for (; scan.measured < end; ++scan.measured)
     {
         const int k = scan.measured;
-        const auto index = clickScanIndex (k);
-        const bool pastSlice = index == scan.pastSliceIndex;
-        const float sampleL = pastSlice ? scan.pastSliceLeft : captureLeft[index];
-        const float sampleR = pastSlice ? scan.pastSliceRight : captureRight[index];
+        float sampleL, sampleR;
+        readForClickScan (clickScanIndex (k), sampleL, sampleR);
 
         clickDiff[(size_t) k] =
             k == 0 ? 0.0f : std::max (std::abs (sampleL - scan.previousL), std::abs (sampleR - scan.previousR));
