@@ -119,21 +119,21 @@ std::vector<Scenario> scenarios()
                          setParameter (p, "pk_pitch", 1.0f);
                      } });
     // A pitched voice that starts while another plays replays the previous slice,
-    // scanned with the new slice's length; after a switch from a short rate to a long
-    // one that length reaches past the write position into samples the input is
-    // about to record over.
-    all.push_back ({ "long declicked pitched repeats across rate changes",
+    // scanned with the new slice's length. Switching from 1/16 to 1/1 on a bar line
+    // makes that the longest slice, reaching past the write position into samples
+    // the input is about to record over.
+    all.push_back ({ "long declicked pitched repeats switched from 1/16 to 1/1",
                      [=] (PlinketAudioProcessor& p)
                      {
-                         longDeclickedRepeats (p, 2.0f, 2.0f);
+                         longDeclickedRepeats (p, 2.0f, 1.0f);
                          setParameter (p, "pk_length", 0.0f);
                          setParameter (p, "pk_pitch", 0.85f);
                      },
                      [] (PlinketAudioProcessor& p, double seconds)
                      {
-                         const float sixteenth = 2.0f, half = 4.0f, eighth = 1.0f, whole = 5.0f;
-                         const float rates[]{ sixteenth, half, eighth, whole };
-                         setParameter (p, "pk_rate", rates[(int) (seconds / 0.8) % 4]);
+                         const float sixteenth = 2.0f, whole = 5.0f;
+                         const double inCycle = std::fmod (seconds, 12.0);
+                         setParameter (p, "pk_rate", inCycle >= 6.0 && inCycle < 6.5 ? whole : sixteenth);
                      } });
     return all;
 }

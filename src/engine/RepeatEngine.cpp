@@ -199,6 +199,9 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
 
 int RepeatEngine::recordInput (float dryLeft, float dryRight) noexcept
 {
+    if (clickGainActive)
+        holdBeforeOverwriting (writePos);
+
     captureLeft[(size_t) writePos] = dryLeft;
     captureRight[(size_t) writePos] = dryRight;
     noteRecordedLevel (writePos, dryLeft, dryRight);

@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -130,10 +129,13 @@ private:
         float sum = 0.0f;
         int count = 0;
         float previousL = 0.0f, previousR = 0.0f;
-        // Up to two runs of offsets whose ring samples the scan may read and the input
-        // overwrites before the repeat ends; heldLeft and heldRight keep them as they
-        // were when the repeat started.
-        std::array<int, 2> heldFirst{}, heldEnd{};
+        // The input goes on recording while the repeat plays. From the write position
+        // at the repeat's start (as an offset from the sample before the slice) it
+        // has overwritten `overwritten` samples; heldLeft and heldRight keep, by
+        // offset, the ones the scan may read as they were when the repeat started.
+        bool holdsOverwritten = false;
+        int firstOverwrittenOffset = 0;
+        int overwritten = 0;
     };
 
     // A run of ring positions inside one block of the ring, as offsets from the
@@ -153,7 +155,8 @@ private:
     void noteRecordedLevel (int position, float left, float right) noexcept;
     float ringBlockBound (int block) const noexcept;
     bool scanClicks() noexcept;
-    void holdSamplesAboutToBeOverwritten() noexcept;
+    int offsetInScan (int position) const noexcept;
+    void holdBeforeOverwriting (int position) noexcept;
     void readForClickScan (size_t index, float& sampleL, float& sampleR) const noexcept;
     size_t clickScanIndex (int k) const noexcept;
     float levelAt (size_t index) const noexcept;

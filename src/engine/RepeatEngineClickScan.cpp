@@ -29,52 +29,52 @@ bool RepeatEngine::scanClicks() noexcept
 
     // A repeat that replays an older slice may reach into ring samples the input is
     // about to overwrite; so may a forward read that rounds up onto the sample just
-    // past the slice, which the input records next.
+    // past the slice, which the input records next. The input keeps them aside as it
+    // overwrites them.
     if (sliceLength > 0 && sliceLength + 2 <= (int) heldLeft.size())
-        holdSamplesAboutToBeOverwritten();
+    {
+        clickScan.holdsOverwritten = true;
+        clickScan.firstOverwrittenOffset = offsetInScan (writePos);
+    }
     else
+    {
         measureClicksBelow (length);
+    }
 
     clickScan.peak = peakOfRepeat();
     return clickScan.peak >= 1.0e-5f;
 }
 
-// Copies the ring samples the scan may read (the slice, the sample before it and
-// the one after it) that the input will overwrite while the repeat plays. The
-// samples ahead of the write position form at most two runs of offsets.
-void RepeatEngine::holdSamplesAboutToBeOverwritten() noexcept
+// A ring position as an offset from the sample before the slice.
+int RepeatEngine::offsetInScan (int position) const noexcept
+{
+    return (position - ringPositionAtOffset (0) + captureLength) % captureLength;
+}
+
+// Called before the input records over a ring position. Once the scan has measured
+// the whole repeat, nothing more needs keeping.
+void RepeatEngine::holdBeforeOverwriting (int position) noexcept
 {
     auto& scan = clickScan;
-    const long long ring = captureLength;
-    const long long span = scan.sliceLength + 2;
-    const long long writes = scan.length;
-    const long long ahead = ((scan.readStart - 1 - writePos) % ring + ring) % ring;
+    if (! scan.holdsOverwritten || scan.measured >= scan.length || scan.overwritten >= captureLength)
+        return;
 
-    // Offsets before the ring's wrap lie `ahead + offset` samples ahead of writing,
-    // those after it `ahead + offset - ring`.
-    scan.heldFirst = { 0, (int) std::min (span, ring - ahead) };
-    scan.heldEnd = { (int) std::clamp (writes - ahead, 0LL, std::min (span, ring - ahead)),
-                     (int) std::min (span, ring - ahead + writes) };
-
-    for (size_t run = 0; run < 2; ++run)
+    const auto offset = (size_t) offsetInScan (position);
+    if (offset < (size_t) scan.sliceLength + 2)
     {
-        for (int offset = scan.heldFirst[run]; offset < scan.heldEnd[run]; ++offset)
-        {
-            const auto position = (size_t) ringPositionAtOffset (offset);
-            heldLeft[(size_t) offset] = captureLeft[position];
-            heldRight[(size_t) offset] = captureRight[position];
-        }
+        heldLeft[offset] = captureLeft[(size_t) position];
+        heldRight[offset] = captureRight[(size_t) position];
     }
+    ++scan.overwritten;
 }
 
 // The samples the scan reads: as they were when the repeat started.
 void RepeatEngine::readForClickScan (size_t index, float& sampleL, float& sampleR) const noexcept
 {
     const auto& scan = clickScan;
-    const int offset =
-        (int) ((index + (size_t) captureLength - (size_t) ringPositionAtOffset (0)) % (size_t) captureLength);
-    const bool held = (offset >= scan.heldFirst[0] && offset < scan.heldEnd[0])
-                      || (offset >= scan.heldFirst[1] && offset < scan.heldEnd[1]);
+    const int offset = offsetInScan ((int) index);
+    const int writtenBefore = (offset - scan.firstOverwrittenOffset + captureLength) % captureLength;
+    const bool held = scan.holdsOverwritten && writtenBefore < scan.overwritten;
 
     sampleL = held ? heldLeft[(size_t) offset] : captureLeft[index];
     sampleR = held ? heldRight[(size_t) offset] : captureRight[index];

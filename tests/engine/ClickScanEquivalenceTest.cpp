@@ -163,6 +163,16 @@ const DeclickRender renders[]{
           const int rates[]{ rateSixteenth, rateHalf, rateEighth, rateWhole };
           s.rateIndex = rates[(block / 150) % 4];
       } },
+    // At 40 BPM a whole note makes the longest slice, a third of the ring. Switching
+    // to it on a whole-note boundary makes a pitched voice replay the last sixteenth
+    // with that slice, across the write position.
+    { "LongestSlicesAfterSixteenths", 48000.0, 40.0, 30.0, 128,
+      with (declickSettings (rateSixteenth, 1), [] (auto& s) { s.pitch = 0.85f; }),
+      [] (EngineSettings& s, int block)
+      {
+          const double inCycle = std::fmod (block * 128 / 48000.0, 12.0);
+          s.rateIndex = inCycle >= 6.0 && inCycle < 6.5 ? rateWhole : rateSixteenth;
+      } },
     { "DeclickMovedWhileRepeatsPlay", 44100.0, 70.0, 20.0, 333,
       with (declickSettings (rateHalf, 2),
             [] (auto& s)

@@ -17,8 +17,11 @@ namespace
 plinket::test::ReferenceScanCounts* currentCounts = nullptr;
 } // namespace
 
-// The straightforward scan reads every sample it needs and keeps no table of levels.
+// The straightforward scan reads every sample it needs when the repeat starts, so it
+// keeps no table of levels and nothing the input overwrites later.
 void ReferenceClickScanEngine::noteRecordedLevel (int, float, float) noexcept {}
+
+void ReferenceClickScanEngine::holdBeforeOverwriting (int) noexcept {}
 
 void ReferenceClickScanEngine::applyClickGain (float& sL, float& sR) noexcept
 {
