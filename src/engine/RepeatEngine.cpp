@@ -101,7 +101,7 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
     punchAmount = limited (settings.punch, 0.0f, 1.0f);
     punchOn = punchAmount > 0.0005f;
     punchAttack =
-        std::max ((int) (sampleRate * 0.001), (int) std::lround ((1.0f - 0.7f * punchAmount) * baseFadeLength));
+        std::max ((int) (sampleRate * 0.001), (int) std::lround ((1.0f - 0.7f * punchAmount) * (float) baseFadeLength));
     punchDecay = (float) std::exp (-1.0 / (sampleRate * 0.008));
 
     settings.glide = limited (settings.glide, -1.0f, 1.0f);

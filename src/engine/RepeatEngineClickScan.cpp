@@ -230,11 +230,12 @@ bool RepeatEngine::repeatReadsAt (int offset, int& readsLeft) const noexcept
     const auto lastSample = (long long) scan.length - 1;
     for (long long pass = 0;; ++pass)
     {
-        const auto firstK = std::max (0LL, (long long) std::ceil ((lowX + pass * slice) / scan.rate) - 1);
+        const auto firstK = std::max (0LL, (long long) std::ceil ((lowX + (double) pass * slice) / scan.rate) - 1);
         if (firstK > lastSample)
             return false;
 
-        const auto lastK = std::min (lastSample, (long long) std::floor ((highX + pass * slice) / scan.rate) + 1);
+        const auto lastK =
+            std::min (lastSample, (long long) std::floor ((highX + (double) pass * slice) / scan.rate) + 1);
         readsLeft -= (int) (lastK - firstK + 1);
         for (auto k = firstK; k <= lastK; ++k)
             if (clickScanIndex ((int) k) == position)
