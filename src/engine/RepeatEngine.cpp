@@ -37,9 +37,8 @@ void RepeatEngine::prepare (double newSampleRate)
     const auto ringBlocks = (size_t) (captureLength + ringBlockSize - 1) / ringBlockSize;
     ringBlockPeaks.assign (ringBlocks, 0.0f);
     peakCandidates.assign (ringBlocks + 2, {});
-    const auto longestSlice = (size_t) std::max (32, captureLength / 3);
-    heldLeft.assign (longestSlice + 2, 0.0f);
-    heldRight.assign (longestSlice + 2, 0.0f);
+    heldLeft.assign ((size_t) longestSlice() + 2, 0.0f);
+    heldRight.assign ((size_t) longestSlice() + 2, 0.0f);
     clickGainActive = false;
 
     flashDecay = std::exp (-1.0 / (sampleRate * 0.06));
@@ -232,6 +231,20 @@ void RepeatEngine::moveDryGate (float gateStep) noexcept
 float RepeatEngine::throughDryGate (float wet, float dry) const noexcept
 {
     return (1.0f - dryGate) * wet + dryGate * dry;
+}
+
+// Where a reader x samples into a slice reads the ring, playing it forwards or
+// backwards.
+double RepeatEngine::ringPositionInSlice (int start, int length, bool reversed, double x) const noexcept
+{
+    return wrapIntoRing (reversed ? (length - 1) + start - x : start + x);
+}
+
+// A voice replays its slice for two steps while the input records on; a slice of at
+// most a third of the ring is still there, unrecorded over, when the voice ends.
+int RepeatEngine::longestSlice() const noexcept
+{
+    return std::max (32, captureLength / 3);
 }
 
 double RepeatEngine::wrapIntoRing (double position) const noexcept

@@ -92,12 +92,13 @@ private:
     void renderVoice (float& wetL, float& wetR) noexcept;
     bool inTapeMode() const noexcept { return tapeStop && ! firstPass; }
     SlicePosition slicePosition() noexcept;
-    double voiceRingIndex (double x) const noexcept;
     float repeatEnvelope() noexcept;
     void advanceVoice (float& wetL, float& wetR, float sL, float sR) noexcept;
 
     // Ring access shared by every reader
     double wrapIntoRing (double position) const noexcept;
+    double ringPositionInSlice (int start, int length, bool reversed, double x) const noexcept;
+    int longestSlice() const noexcept;
     void readRing (double wrappedIndex, float& sL, float& sR) const noexcept;
 
     // Repeat shaping and tone (RepeatEngineShaping.cpp)

@@ -89,8 +89,8 @@ size_t RepeatEngine::clickScanIndex (int k) const noexcept
     if (scan.sliceLength > 0)
         x = remainderWithin (x, scan.sliceLength);
 
-    const double position = scan.reversed ? scan.readStart + scan.sliceLength - 1 - x : scan.readStart + x;
-    return (size_t) juce::jlimit (0, captureLength - 1, (int) wrapIntoRing (position));
+    const double position = ringPositionInSlice (scan.readStart, scan.sliceLength, scan.reversed, x);
+    return (size_t) juce::jlimit (0, captureLength - 1, (int) position);
 }
 
 // The level of a recorded pair, as the click scan measures its peak.

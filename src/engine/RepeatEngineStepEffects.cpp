@@ -105,8 +105,7 @@ void RepeatEngine::readStepEffect (double progress, float& sL, float& sR, float&
 
     effectPhase += ratio;
     const double x = effectLength > 0 ? remainderWithin (effectPhase, effectLength) : 0.0;
-    const double position = effectMode == reverseEffect ? (effectLength - 1) + effectStart - x : effectStart + x;
-    readRing (wrapIntoRing (position), sL, sR);
+    readRing (ringPositionInSlice (effectStart, effectLength, effectMode == reverseEffect, x), sL, sR);
     level = 1.0f;
 }
 

@@ -23,9 +23,8 @@ bool RepeatEngine::isShifted (double semitones) noexcept
 void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, bool reverse) noexcept
 {
     const bool wasBusy = voiceActive || tailActive;
-    const long long maxSlice = std::max (32, captureLength / 3);
     const long long requested = std::llround (sliceSamples);
-    const auto stepLength = (int) (requested < 64 ? 64 : std::min (requested, maxSlice));
+    const auto stepLength = (int) (requested < 64 ? 64 : std::min (requested, (long long) longestSlice()));
 
     const double semitones = semitonesOf (settings.pitch);
     const bool shifted = isShifted (semitones);
@@ -246,9 +245,8 @@ void RepeatEngine::renderTail (float& wetL, float& wetR) noexcept
     if (tailSliceLength > 0)
         x = remainderWithin (x, tailSliceLength);
 
-    const double position = tailReversed ? (tailSliceLength - 1) + tailStart - x : tailStart + x;
     float sL, sR;
-    readRing (wrapIntoRing (position), sL, sR);
+    readRing (ringPositionInSlice (tailStart, tailSliceLength, tailReversed, x), sL, sR);
 
     const float gain = juce::jlimit (0.0f, 1.0f, (float) (tailEnd - tailPos - 1) / (float) tailFade);
     wetL = sL * gain;
@@ -262,7 +260,7 @@ void RepeatEngine::renderVoice (float& wetL, float& wetR) noexcept
 {
     const auto position = slicePosition();
     float sL, sR;
-    readRing (voiceRingIndex (position.x), sL, sR);
+    readRing (ringPositionInSlice (readStart, playLength, voiceReversed, position.x), sL, sR);
 
     float env = repeatEnvelope() * position.level;
     if (fadeOn && ! firstPass)
@@ -296,11 +294,6 @@ RepeatEngine::SlicePosition RepeatEngine::slicePosition() noexcept
     if (playLength > 0)
         x = remainderWithin (x, playLength);
     return { x, 1.0f };
-}
-
-double RepeatEngine::voiceRingIndex (double x) const noexcept
-{
-    return wrapIntoRing (voiceReversed ? (playLength - 1) + readStart - x : readStart + x);
 }
 
 // A linear fade-in and fade-out of repeatFade samples; with snip the fade-out ends
