@@ -42,13 +42,21 @@ public:
     void setStateInformation (const void*, int) override {}
 };
 
-void reportPerFrame (benchmark::State& state, int blockSize)
+// Feeds blocks for as long as the benchmark runs, reports the cost per frame and
+// the real-time factor, and returns the seconds one frame took.
+double measureBlocks (benchmark::State& state, BlockFeeder& feeder, int blockSize)
 {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        feeder.processNextBlock();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
     const auto frames = (double) state.iterations() * blockSize;
     state.SetItemsProcessed ((int64_t) frames);
     state.counters["ns_per_frame"] =
         benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_factor"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+    return elapsed.count() / frames;
 }
 
 // The pass-through's seconds per frame at each block size, from this run; it runs
@@ -60,14 +68,7 @@ void passThrough (benchmark::State& state)
     const auto blockSize = (int) state.range (0);
     PassThroughProcessor processor;
     BlockFeeder feeder (processor, blockSize);
-
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        feeder.processNextBlock();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-
-    passThroughSecondsPerFrame[blockSize] = elapsed.count() / ((double) state.iterations() * blockSize);
-    reportPerFrame (state, blockSize);
+    passThroughSecondsPerFrame[blockSize] = measureBlocks (state, feeder, blockSize);
 }
 
 void plinketScenario (benchmark::State& state, const Scenario& scenario)
@@ -81,15 +82,9 @@ void plinketScenario (benchmark::State& state, const Scenario& scenario)
     for (int i = 0; i < (int) (sampleRate * 2.0) / blockSize; ++i)
         feeder.processNextBlock();
 
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        feeder.processNextBlock();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-
-    reportPerFrame (state, blockSize);
+    const auto secondsPerFrame = measureBlocks (state, feeder, blockSize);
     if (const auto floor = passThroughSecondsPerFrame.find (blockSize); floor != passThroughSecondsPerFrame.end())
-        state.counters["times_pass_through"] =
-            elapsed.count() / ((double) state.iterations() * blockSize) / floor->second;
+        state.counters["times_pass_through"] = secondsPerFrame / floor->second;
 }
 
 const int registered = []
