@@ -30,14 +30,6 @@ std::vector<float> makeMusicalLoop (int numSamples)
     return loop;
 }
 
-void setParameter (juce::AudioProcessor& processor, const juce::String& id, float value)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (ranged->getParameterID() == id)
-                ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
-}
-
 namespace
 {
 void applyFactoryPreset (PlinketAudioProcessor& processor, const FactoryPreset& preset)
@@ -158,6 +150,6 @@ void BlockFeeder::processNextBlock()
         position = (position + 1) % loop.size();
     }
     processor.processBlock (buffer, midi);
-    transport.advance (blockSize);
+    transport.advance (blockSize, sampleRate);
 }
 } // namespace plinket::bench
