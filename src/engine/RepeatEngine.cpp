@@ -60,6 +60,9 @@ void RepeatEngine::reset()
 
     stopVoice();
     tailActive = false;
+    for (auto& slot : released)
+        slot.length = 0;
+    releasedPlaying = 0;
     hasLastSlice = false;
     retriggerRequested = false;
     retriggerWithDice = false;
@@ -134,8 +137,7 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
 
     if (prevRepeatOn && ! settings.repeatOn)
     {
-        stopVoice();
-        tailActive = false;
+        releaseVoiceAndTail();
     }
     else if (! prevRepeatOn && settings.repeatOn)
     {
@@ -218,6 +220,8 @@ void RepeatEngine::renderWet (float& wetL, float& wetR) noexcept
 
     if (voiceActive)
         renderVoice (wetL, wetR);
+
+    renderReleased (wetL, wetR);
 
     if (filterOn)
         applyFilterSweep (wetL, wetR);

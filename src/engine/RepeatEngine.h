@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -62,6 +63,23 @@ private:
         float level = 1.0f;
     };
 
+    // A retrigger never cuts what plays: the voice and the tail it lets go of fade
+    // out from where they stood while whatever plays next fades in. Each release
+    // reads its slice straight on at the speed it had, under a linear fade.
+    struct ReleasedVoice
+    {
+        int start = 0;
+        int sliceLength = 0;
+        bool reversed = false;
+        double origin = 0.0; // where in the slice its first sample reads
+        double rate = 1.0;
+        float level = 0.0f; // its gain when it was let go
+        int pos = 0;
+        int length = 0; // the fade's length; 0 when the slot is free
+
+        float gain() const noexcept { return level * (float) (length - pos) / (float) length; }
+    };
+
     // Frame, clock and triggers (RepeatEngine.cpp, RepeatEngineTriggers.cpp)
     int recordInput (float dryLeft, float dryRight) noexcept;
     void renderWet (float& wetL, float& wetR) noexcept;
@@ -95,6 +113,13 @@ private:
     float repeatEnvelope() noexcept;
     void advanceVoice (float& wetL, float& wetR, float sL, float sR) noexcept;
 
+    // Voices let go by a retrigger (RepeatEngineRelease.cpp)
+    void releaseVoice() noexcept;
+    void releaseTail() noexcept;
+    void releaseVoiceAndTail() noexcept;
+    ReleasedVoice& claimReleaseSlot() noexcept;
+    void renderReleased (float& wetL, float& wetR) noexcept;
+
     // Ring access shared by every reader
     double wrapIntoRing (double position) const noexcept;
     double ringPositionInSlice (int start, int length, bool reversed, double x) const noexcept;
@@ -105,7 +130,7 @@ private:
     float punchedEnvelope (float attackPosition, float remaining) noexcept;
     float fadeAcrossVoice() const noexcept;
     void crush (float& sL, float& sR) noexcept;
-    void applyWrapWindow (float& sL, float& sR, double x) const noexcept;
+    float applyWrapWindow (float& sL, float& sR, double x) const noexcept;
     void applyFilterSweep (float& wetL, float& wetR) noexcept;
     void sweepPair (float& left, float& right, double envelope, float& lowL, float& lowR, float& highL,
                     float& highR) const noexcept;
@@ -170,7 +195,7 @@ private:
     void measureClicksBelow (int end) noexcept;
     void decideClicksThrough (int last) noexcept;
     void dipAroundClick (int click) noexcept;
-    void applyClickGain (float& sL, float& sR) noexcept;
+    float applyClickGain (float& sL, float& sR) noexcept;
 
     // Step-effects mode (RepeatEngineStepEffects.cpp)
     void stepEffectAtBoundary (double stepLength, int writeIndex, float r1, float r2) noexcept;
@@ -255,6 +280,8 @@ private:
     bool startedFromDry = true;
     float punchEnvelope = 0.0f;
     bool clickGainActive = false;
+    int attackOrigin = 0;   // the repeat position the current repeat's fade-in counts from
+    float voiceGain = 0.0f; // the gain of the voice's latest sample, where a release takes over
 
     // Tail voice
     bool tailActive = false;
@@ -265,6 +292,12 @@ private:
     int tailEnd = 0;
     int tailFade = 1;
     double tailRate = 1.0;
+
+    // Retriggers can come every block (the fade into bypass), faster than a release
+    // fades; when every slot is taken the quietest release gives way.
+    static constexpr int releaseSlots = 4;
+    std::array<ReleasedVoice, releaseSlots> released;
+    int releasedPlaying = 0;
 
     // Shaping and tone
     double crushPhase = 1.0;

@@ -334,7 +334,7 @@ void RepeatEngine::dipAroundClick (int click) noexcept
 // A click dips the gain up to a window before it, so the clicks up to a window
 // ahead of the sample played are decided before its gain is read. They are decided
 // a stretch at a time, which keeps the work per sample small and its loops tight.
-void RepeatEngine::applyClickGain (float& sL, float& sR) noexcept
+float RepeatEngine::applyClickGain (float& sL, float& sR) noexcept
 {
     constexpr int stretch = 256;
     const int position = juce::jlimit (0, repeatLength - 1, repeatPos);
@@ -345,4 +345,5 @@ void RepeatEngine::applyClickGain (float& sL, float& sR) noexcept
     const float gain = clickGain[(size_t) position];
     sL *= gain;
     sR *= gain;
+    return gain;
 }

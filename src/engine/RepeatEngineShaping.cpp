@@ -44,11 +44,11 @@ void RepeatEngine::crush (float& sL, float& sR) noexcept
 
 // A repeat that reads faster than real time wraps inside its slice; these windows
 // close the slice end and reopen its start after each wrap, so the jump is not heard.
-void RepeatEngine::applyWrapWindow (float& sL, float& sR, double x) const noexcept
+float RepeatEngine::applyWrapWindow (float& sL, float& sR, double x) const noexcept
 {
     const bool tape = inTapeMode();
     if (! (rate > 1.0 || tape) || playLength <= 2 * baseFadeLength)
-        return;
+        return 1.0f;
 
     const double window = baseFadeLength;
     const double toSliceEnd = playLength - x;
@@ -62,6 +62,7 @@ void RepeatEngine::applyWrapWindow (float& sL, float& sR, double x) const noexce
 
     sL *= gain;
     sR *= gain;
+    return gain;
 }
 
 // Over a voice the low-pass closes from 20 kHz towards 300 Hz, or the high-pass opens
@@ -73,7 +74,7 @@ void RepeatEngine::applyFilterSweep (float& wetL, float& wetR) noexcept
         const double progress = juce::jlimit (0.0, 1.0, (double) voiceElapsed / voiceLength);
         filterEnv += (progress - filterEnv) * filterCoeff;
     }
-    else if (! tailActive)
+    else if (! tailActive && releasedPlaying == 0)
     {
         // Nothing plays: let the memories ring out, then stop spending the exponentials.
         if (std::abs (lowLeft) + std::abs (lowRight) + std::abs (highLeft) + std::abs (highRight) <= 1.0e-6f)

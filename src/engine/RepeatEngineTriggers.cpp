@@ -76,7 +76,7 @@ void RepeatEngine::followHostClock (const BlockClock& clock, int numSamples) noe
 void RepeatEngine::resynchronise() noexcept
 {
     stepIndex = noStep;
-    stopVoice();
+    releaseVoice();
     retriggerWithDice = true;
     retriggerRequested = true;
 }
@@ -86,8 +86,7 @@ void RepeatEngine::serveRetrigger (const BlockClock& clock) noexcept
     const bool withDice = retriggerWithDice;
     retriggerRequested = false;
     retriggerWithDice = false;
-    tailActive = false;
-    stopVoice();
+    releaseVoiceAndTail();
 
     bool trig = true;
     bool reverse = false;
@@ -177,8 +176,7 @@ void RepeatEngine::onStepBoundary (const BlockClock& clock, int64_t step, int wr
     if (pendingTrigger)
     {
         pendingTrigger = false;
-        tailActive = false;
-        stopVoice();
+        releaseVoiceAndTail();
         startVoiceRandomReverse (clock.stepSamples, writeIndex, 0);
     }
     else if (! voiceActive)

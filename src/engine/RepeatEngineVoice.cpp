@@ -104,7 +104,10 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     nextRepeat();
 
     // The live pass begins at the offset, so the sample it reads is the one just recorded.
+    // Unless it takes over from the dry signal, it fades in from there: a retrigger
+    // mid-step crossfades it with the voice it let go of.
     repeatPos = std::min (startOffset, std::max (repeatLength - 1, 0));
+    attackOrigin = repeatPos;
 }
 
 void RepeatEngine::startVoiceRandomReverse (double sliceSamples, int writeIndex, int offset) noexcept
@@ -153,12 +156,16 @@ void RepeatEngine::nextRepeat() noexcept
 
     repeatLength = length;
     repeatPos = 0;
+    attackOrigin = 0;
     rate = repeatRate (length);
     readStart = replaysLastSlice ? lastSliceStart : sliceStart;
     tapePos = 0.0;
     repeatFade = std::max (1, std::min (fadeLength, repeatLength / 2));
     snipEnd = std::max (2 * repeatFade + 1, (int) std::llround (repeatLength * (1.0 - 0.85 * settings.snip)));
-    clickGainActive = ! firstPass && declickOn && scanClicks();
+    // The scan walks the slice at a steady rate; a tape repeat reads it at a changing
+    // speed, so there the scan's dips would miss what the tape plays. Its wraps are
+    // closed by the wrap windows instead.
+    clickGainActive = ! firstPass && declickOn && ! inTapeMode() && scanClicks();
     flashLevel = 1.0f;
     punchEnvelope = 1.0f;
 }
@@ -267,12 +274,12 @@ void RepeatEngine::renderVoice (float& wetL, float& wetR) noexcept
         env *= fadeAcrossVoice();
     if (crushOn && ! firstPass)
         crush (sL, sR);
-    applyWrapWindow (sL, sR, position.x);
+    const float wrapGain = applyWrapWindow (sL, sR, position.x);
 
     sL *= env;
     sR *= env;
-    if (clickGainActive)
-        applyClickGain (sL, sR);
+    const float declickGain = clickGainActive ? applyClickGain (sL, sR) : 1.0f;
+    voiceGain = env * wrapGain * declickGain;
 
     advanceVoice (wetL, wetR, sL, sR);
 }
@@ -302,7 +309,7 @@ float RepeatEngine::repeatEnvelope() noexcept
 {
     // The live pass of a voice that starts from the dry state must not fade in:
     // the listener already hears this very input through the dry gate.
-    const auto attack = (float) (firstPass && startedFromDry ? repeatFade : repeatPos);
+    const auto attack = (float) (firstPass && startedFromDry ? repeatFade : repeatPos - attackOrigin);
     const int end = snipOn && ! inTapeMode() && ! firstPass ? snipEnd : repeatLength;
     const auto remaining = (float) std::max (0, end - repeatPos - 1);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NonFiniteValueGuard.h"
 #include "engine/RepeatEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -118,6 +119,8 @@ private:
                        float gainTarget, bool bypassOn);
     juce::ValueTree liveTreeFrom (const juce::ValueTree& restored) const;
     std::atomic<float>* findValueHandle (const juce::String& parameterID) const;
+
+    NonFiniteValueGuard nonFiniteValueGuard{ *this };
 
     mutable std::mutex presetIdentityLock;
 

@@ -133,7 +133,7 @@ const DeclickRender renders[]{
       with (declickSettings (rateWhole, 4, twoBars),
             [] (auto& s)
             {
-                s.tape = 1.0f;
+                s.tape = 0.5f; // tape repeats, which the scan leaves alone, between scanned ones
                 s.pitch = 0.7f;
             }) },
     { "GlideRollAccel", 32000.0, 100.0, 15.0, 100,
@@ -208,7 +208,7 @@ const DeclickRender renders[]{
       with (declickSettings (rateWhole, 4, twoBars),
             [] (auto& s)
             {
-                s.tape = 1.0f;
+                s.tape = 0.5f; // tape repeats, which the scan leaves alone, between scanned ones
                 s.pitch = 0.62f;
             }),
       nullptr, Material::spikes },
@@ -216,7 +216,7 @@ const DeclickRender renders[]{
       with (declickSettings (rateThirtySecond, 16, twoBars),
             [] (auto& s)
             {
-                s.tape = 1.0f;
+                s.tape = 0.5f; // tape repeats, which the scan leaves alone, between scanned ones
                 s.pitch = 1.0f;
                 s.reverseChance = 0.5f;
             }),

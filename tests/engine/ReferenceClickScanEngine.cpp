@@ -4,6 +4,7 @@
 // scan's must be listed here.
 #define RepeatEngine ReferenceClickScanEngine
 #include "engine/RepeatEngine.cpp"
+#include "engine/RepeatEngineRelease.cpp"
 #include "engine/RepeatEngineShaping.cpp"
 #include "engine/RepeatEngineStepEffects.cpp"
 #include "engine/RepeatEngineTriggers.cpp"
@@ -23,11 +24,12 @@ void ReferenceClickScanEngine::noteRecordedLevel (int, float, float) noexcept {}
 
 void ReferenceClickScanEngine::holdBeforeOverwriting (int) noexcept {}
 
-void ReferenceClickScanEngine::applyClickGain (float& sL, float& sR) noexcept
+float ReferenceClickScanEngine::applyClickGain (float& sL, float& sR) noexcept
 {
     const float gain = clickGain[(size_t) juce::jlimit (0, repeatLength - 1, repeatPos)];
     sL *= gain;
     sR *= gain;
+    return gain;
 }
 
 bool ReferenceClickScanEngine::scanClicks() noexcept

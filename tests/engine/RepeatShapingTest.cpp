@@ -160,6 +160,40 @@ TEST (RepeatShaping, CrushBelowItsThresholdIsBypassed)
 
 namespace
 {
+float peakAround (const std::vector<float>& samples, int centre, int halfWidth)
+{
+    float peak = 0.0f;
+    for (int n = centre - halfWidth; n <= centre + halfWidth; ++n)
+        peak = std::max (peak, std::abs (samples[(size_t) n]));
+    return peak;
+}
+} // namespace
+
+// A tape repeat reads its slice at a changing speed, so it reaches the slice's end
+// elsewhere than a repeat at a steady rate would, 6000 and 12000 samples in. There
+// a smooth tone must play on at the tape's level rather than dip as if it clicked.
+TEST (RepeatShaping, DeclickLeavesSmoothTapeRepeatsWhole)
+{
+    auto settings = plainSettings();
+    settings.tape = 1.0f;
+    settings.declick = 1.0f;
+    const auto tone = signal (4 * voice, [] (int n)
+                              { return 0.5f * (float) std::sin (2.0 * 3.141592653589793 * 231.7 * n / 48000.0); });
+    const auto output = runVoice (settings, tone);
+
+    for (int voiceStart = 0; voiceStart < 4 * voice; voiceStart += voice)
+    {
+        for (int steadyWrap : { 2 * slice, 3 * slice })
+        {
+            const int at = voiceStart + steadyWrap;
+            EXPECT_GT (peakAround (output, at, 100), 0.6f * peakAround (output, at - 1000, 200))
+                << "voice at " << voiceStart << ", sample " << at;
+        }
+    }
+}
+
+namespace
+{
 struct EnvelopeCase
 {
     const char* name;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -216,7 +217,15 @@ private:
             resetActivity.frees += activity.frees;
             resetActivity.lockAcquisitions += activity.lockAcquisitions;
         }
-        else if (roll < 442)
+        else if (roll < 450)
+        {
+            const float damaged[]{ std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                   -std::numeric_limits<float>::infinity() };
+            const juce::String id = presetParameterIDs[(size_t) random.nextInt ((int) presetParameterIDs.size())];
+            setNormalised (id, damaged[random.nextInt (3)]);
+            lastAction = "automate with a non-finite value";
+        }
+        else if (roll < 452)
         {
             prepareAt (random.nextBool() ? sampleRate : sampleRates[random.nextInt ((int) std::size (sampleRates))]);
             lastAction = "prepare again";

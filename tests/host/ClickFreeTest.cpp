@@ -1,0 +1,193 @@
+#include "PluginHosting.h"
+#include "stress/HostedPlinket.h"
+#include "support/HostSimulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+using plinket::test::FakePlayHead;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 500;
+constexpr int stepSamples = 12000; // "1/8" at 120 BPM
+
+// A sine whose cycles do not fit a step a whole number of times, so a replay that
+// jumps to another read position jumps in value too.
+struct Tone
+{
+    double frequency;
+    float level;
+
+    float at (int64_t index) const
+    {
+        return level * (float) std::sin (2.0 * std::numbers::pi * frequency * (double) index / sampleRate);
+    }
+
+    float largestStep() const { return level * (float) (2.0 * std::numbers::pi * frequency / sampleRate); }
+};
+
+const Tone tones[]{ { 231.7, 0.5f }, { 97.3, 0.8f }, { 1234.5, 0.25f } };
+
+// A host as the tests need it: it may loop its transport without splitting the
+// block that crosses the loop end, as many hosts do, and changes parameters at
+// block starts.
+class Session
+{
+public:
+    explicit Session (const Tone& toneToPlay) : tone (toneToPlay), plugin (plinket::test::loadPlugin())
+    {
+        if (plugin == nullptr)
+            return;
+        set ("Plinket Amount", 1.0f);
+        set ("Plinket Rate", 1.0f / 6.0f); // "1/8"
+        set ("Plinket Repeats", 3.0f / 15.0f);
+        plugin->setPlayHead (&playHead);
+        plugin->prepareToPlay (sampleRate, blockSize);
+    }
+
+    ~Session()
+    {
+        if (plugin != nullptr)
+            plugin->releaseResources();
+    }
+
+    void set (const char* name, float normalised)
+    {
+        if (auto* parameter = plinket::test::findHostedParameter (*plugin, name))
+            parameter->setValueNotifyingHost (normalised);
+        else
+            ADD_FAILURE() << "no parameter " << name;
+    }
+
+    // Plays `blocks` blocks; `beforeBlock` may act at the start of any of them.
+    void play (int blocks, const std::function<void (Session&, int64_t firstSample)>& beforeBlock)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < blocks; ++block)
+        {
+            if (beforeBlock)
+                beforeBlock (*this, played);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, tone.at (played + i));
+
+            plugin->processBlock (buffer, midi);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    noteOutput (channel, buffer.getSample (channel, i), played + i);
+
+            played += blockSize;
+            playHead.advance (blockSize, sampleRate);
+            if (loopEnd > 0.0 && playHead.ppq >= loopEnd)
+                playHead.ppq -= loopEnd;
+        }
+    }
+
+    const Tone& tone;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    FakePlayHead playHead;
+    double loopEnd = 0.0; // in beats; the loop starts at 0
+    int64_t played = 0;
+    float largestStep = 0.0f;
+    int64_t largestStepAt = -1;
+
+private:
+    void noteOutput (int channel, float value, int64_t index)
+    {
+        const float step = std::abs (value - previous[channel]);
+        if (index > 0 && step > largestStep)
+        {
+            largestStep = step;
+            largestStepAt = index;
+        }
+        previous[channel] = value;
+    }
+
+    float previous[2]{};
+};
+
+struct ClickCase
+{
+    const char* name;
+    int blocks;
+    std::function<void (Session&)> setUp;
+    std::function<void (Session&, int64_t firstSample)> beforeBlock;
+};
+
+// Voices start on every other step and replay their slice through the step after;
+// step 3 (samples 36000 to 48000) is such a replay.
+constexpr int64_t replayStep = 3 * stepSamples;
+
+std::function<void (Session&, int64_t)> switchAt (const char* name, int64_t onAt, int64_t offAt = -1)
+{
+    return [=] (Session& session, int64_t firstSample)
+    {
+        if (firstSample == onAt)
+            session.set (name, 1.0f);
+        if (firstSample == offAt)
+            session.set (name, 0.0f);
+    };
+}
+
+const ClickCase clickCases[]{
+    { "hold on early in a replay", 120, {}, switchAt ("Plinket Hold", replayStep + 2000) },
+    { "hold on late in a replay, starting at the next boundary",
+      120,
+      {},
+      switchAt ("Plinket Hold", replayStep + 8000) },
+    { "hold off in a replay", 160, {}, switchAt ("Plinket Hold", replayStep + 2000, 5 * stepSamples + 3000) },
+    { "a loop whose end falls on a block start", 420, [] (Session& s) { s.loopEnd = 7.75; }, {} },
+    { "a loop whose end falls inside a block", 420, [] (Session& s) { s.loopEnd = 7.7; }, {} },
+    { "a relocation inside a replay",
+      120,
+      {},
+      [] (Session& s, int64_t firstSample)
+      {
+          if (firstSample == replayStep + 3500)
+              s.playHead.ppq = 40.3;
+      } },
+    { "bypass on and off during replays", 200, {}, switchAt ("Bypass", replayStep + 2000, 7 * stepSamples + 8000) },
+    { "tape repeats with full declick",
+      240,
+      [] (Session& s)
+      {
+          s.set ("Plinket Tape", 1.0f);
+          s.set ("Plinket Declick/Punch", 0.0f);
+      },
+      {} },
+};
+
+// The largest sample-to-sample step of a sine crossfaded with itself at another
+// phase grows by at most twice its level over the crossfade's length; anything
+// beyond that is a cut.
+float allowedStep (const Tone& tone)
+{
+    return 1.3f * tone.largestStep() + 2.0f * tone.level / 144.0f;
+}
+} // namespace
+
+TEST (ClickFree, NoCutIsSteeperThanTheInputItself)
+{
+    for (const auto& tone : tones)
+    {
+        for (const auto& clickCase : clickCases)
+        {
+            SCOPED_TRACE (std::string (clickCase.name) + " at " + std::to_string (tone.frequency) + " Hz");
+            Session session (tone);
+            ASSERT_NE (session.plugin, nullptr);
+            if (clickCase.setUp)
+                clickCase.setUp (session);
+
+            session.play (clickCase.blocks, clickCase.beforeBlock);
+
+            EXPECT_LE (session.largestStep, allowedStep (tone)) << "at sample " << session.largestStepAt;
+        }
+    }
+}
