@@ -64,17 +64,24 @@ struct Comparison
     int64_t mismatches = 0;
 };
 
-void compareBlocks (const Hosted& damaged, const Hosted& reference, Comparison& result)
+Comparison playBoth (Hosted& damaged, Hosted& reference, int blocks)
 {
-    for (int channel = 0; channel < 2; ++channel)
+    Comparison result;
+    for (int block = 0; block < blocks; ++block)
     {
-        for (int i = 0; i < blockSize; ++i)
+        damaged.processBlock();
+        reference.processBlock();
+        for (int channel = 0; channel < 2; ++channel)
         {
-            const float out = damaged.buffer.getSample (channel, i);
-            result.nonFinite += std::isfinite (out) ? 0 : 1;
-            result.mismatches += juce::exactlyEqual (out, reference.buffer.getSample (channel, i)) ? 0 : 1;
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float out = damaged.buffer.getSample (channel, i);
+                result.nonFinite += std::isfinite (out) ? 0 : 1;
+                result.mismatches += juce::exactlyEqual (out, reference.buffer.getSample (channel, i)) ? 0 : 1;
+            }
         }
     }
+    return result;
 }
 } // namespace
 
@@ -97,13 +104,7 @@ TEST (NonFiniteParameter, SoundsAsTheDefaultAndRecoversAtOnce)
             damagedParameter.setValueNotifyingHost (value);
             referenceParameter.setValueNotifyingHost (referenceParameter.getDefaultValue());
 
-            Comparison whileDamaged;
-            for (int block = 0; block < damagedBlocks; ++block)
-            {
-                damaged.processBlock();
-                reference.processBlock();
-                compareBlocks (damaged, reference, whileDamaged);
-            }
+            const auto whileDamaged = playBoth (damaged, reference, damagedBlocks);
             EXPECT_EQ (whileDamaged.nonFinite, 0);
             EXPECT_EQ (whileDamaged.mismatches, 0);
 
@@ -111,13 +112,7 @@ TEST (NonFiniteParameter, SoundsAsTheDefaultAndRecoversAtOnce)
             damagedParameter.setValueNotifyingHost (normal);
             referenceParameter.setValueNotifyingHost (normal);
 
-            Comparison afterwards;
-            for (int block = 0; block < recoveredBlocks; ++block)
-            {
-                damaged.processBlock();
-                reference.processBlock();
-                compareBlocks (damaged, reference, afterwards);
-            }
+            const auto afterwards = playBoth (damaged, reference, recoveredBlocks);
             EXPECT_EQ (afterwards.nonFinite, 0);
             EXPECT_EQ (afterwards.mismatches, 0);
         }
