@@ -13,7 +13,6 @@ using plinket::test::FakePlayHead;
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 500;
 constexpr int stepSamples = 12000; // "1/8" at 120 BPM
 
 // A sine whose cycles do not fit a step a whole number of times, so a replay that
@@ -39,7 +38,10 @@ const Tone tones[]{ { 231.7, 0.5f }, { 97.3, 0.8f }, { 1234.5, 0.25f } };
 class Session
 {
 public:
-    explicit Session (const Tone& toneToPlay) : tone (toneToPlay), plugin (plinket::test::loadPlugin())
+    Session (const Tone& toneToPlay, int samplesPerBlock) :
+        tone (toneToPlay),
+        blockSize (samplesPerBlock),
+        plugin (plinket::test::loadPlugin())
     {
         if (plugin == nullptr)
             return;
@@ -91,6 +93,7 @@ public:
     }
 
     const Tone& tone;
+    const int blockSize;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     FakePlayHead playHead;
     double loopEnd = 0.0; // in beats; the loop starts at 0
@@ -116,6 +119,7 @@ private:
 struct ClickCase
 {
     const char* name;
+    int blockSize;
     int blocks;
     std::function<void (Session&)> setUp;
     std::function<void (Session&, int64_t firstSample)> beforeBlock;
@@ -125,27 +129,33 @@ struct ClickCase
 // step 3 (samples 36000 to 48000) is such a replay.
 constexpr int64_t replayStep = 3 * stepSamples;
 
+// Switches a parameter on at the start of the block that holds sample `onAt`, and
+// off again at the start of the one that holds `offAt`.
 std::function<void (Session&, int64_t)> switchAt (const char* name, int64_t onAt, int64_t offAt = -1)
 {
     return [=] (Session& session, int64_t firstSample)
     {
-        if (firstSample == onAt)
+        const auto inBlock = [&] (int64_t sample)
+        { return sample >= firstSample && sample < firstSample + session.blockSize; };
+        if (inBlock (onAt))
             session.set (name, 1.0f);
-        if (firstSample == offAt)
+        if (inBlock (offAt))
             session.set (name, 0.0f);
     };
 }
 
 const ClickCase clickCases[]{
-    { "hold on early in a replay", 120, {}, switchAt ("Plinket Hold", replayStep + 2000) },
+    { "hold on early in a replay", 500, 120, {}, switchAt ("Plinket Hold", replayStep + 2000) },
     { "hold on late in a replay, starting at the next boundary",
+      500,
       120,
       {},
       switchAt ("Plinket Hold", replayStep + 8000) },
-    { "hold off in a replay", 160, {}, switchAt ("Plinket Hold", replayStep + 2000, 5 * stepSamples + 3000) },
-    { "a loop whose end falls on a block start", 420, [] (Session& s) { s.loopEnd = 7.75; }, {} },
-    { "a loop whose end falls inside a block", 420, [] (Session& s) { s.loopEnd = 7.7; }, {} },
+    { "hold off in a replay", 500, 160, {}, switchAt ("Plinket Hold", replayStep + 2000, 5 * stepSamples + 3000) },
+    { "a loop whose end falls on a block start", 500, 420, [] (Session& s) { s.loopEnd = 7.75; }, {} },
+    { "a loop whose end falls inside a block", 500, 420, [] (Session& s) { s.loopEnd = 7.7; }, {} },
     { "a relocation inside a replay",
+      500,
       120,
       {},
       [] (Session& s, int64_t firstSample)
@@ -153,8 +163,14 @@ const ClickCase clickCases[]{
           if (firstSample == replayStep + 3500)
               s.playHead.ppq = 40.3;
       } },
-    { "bypass on and off during replays", 200, {}, switchAt ("Bypass", replayStep + 2000, 7 * stepSamples + 8000) },
+    // Small blocks, so that the retriggers of the fade into bypass and of the first
+    // block after it land while the bypass crossfade still lets the engine through.
+    // Bypass ends late in a step: a voice that started early in it would replay a
+    // slice reaching back into the bypassed stretch, which the ring never recorded.
+    { "bypass on early in a replay", 64, 1800, {}, switchAt ("Bypass", replayStep + 2000, 7 * stepSamples + 8000) },
+    { "bypass on late in a replay", 64, 1800, {}, switchAt ("Bypass", replayStep + 8000, 5 * stepSamples + 8000) },
     { "tape repeats with full declick",
+      500,
       240,
       [] (Session& s)
       {
@@ -180,7 +196,7 @@ TEST (ClickFree, NoCutIsSteeperThanTheInputItself)
         for (const auto& clickCase : clickCases)
         {
             SCOPED_TRACE (std::string (clickCase.name) + " at " + std::to_string (tone.frequency) + " Hz");
-            Session session (tone);
+            Session session (tone, clickCase.blockSize);
             ASSERT_NE (session.plugin, nullptr);
             if (clickCase.setUp)
                 clickCase.setUp (session);
