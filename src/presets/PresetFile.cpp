@@ -10,6 +10,10 @@ namespace
 const juce::String presetExtension{ ".xml" };
 constexpr size_t maxFileNameBytes = 255;
 
+// A preset is written to a sibling temporary file first, whose name adds
+// "_temp" and up to eight hex digits to the preset file's name.
+constexpr size_t temporaryNameBytes = 13;
+
 juce::String presetFileNameFor (const juce::String& presetName)
 {
     return presetEntryName (presetName) + presetExtension;
@@ -19,7 +23,7 @@ juce::String presetFileNameFor (const juce::String& presetName)
 juce::String presetEntryName (const juce::String& presetName)
 {
     auto name = juce::File::createLegalFileName (presetName);
-    const auto byteBudget = maxFileNameBytes - presetExtension.getNumBytesAsUTF8();
+    const auto byteBudget = maxFileNameBytes - temporaryNameBytes - presetExtension.getNumBytesAsUTF8();
 
     while (name.getNumBytesAsUTF8() > byteBudget)
         name = name.dropLastCharacters (1);

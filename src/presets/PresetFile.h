@@ -6,8 +6,9 @@
 
 // The name of a preset's file without ".xml", which also names its entry in the
 // preset list: the framework's legal file name of the preset name, shortened at
-// a character boundary so that the whole file name stays within the 255 bytes
-// that file systems allow, however many bytes each character takes.
+// a character boundary so that the file name, and the temporary file's name it
+// is written through, stay within the 255 bytes that file systems allow,
+// however many bytes each character takes.
 juce::String presetEntryName (const juce::String& presetName);
 
 // The file a preset of this name has inside the folder: its entry name plus ".xml". Unlike getChildFile, this keeps a

@@ -228,7 +228,9 @@ public:
     ~ReadOnlyFolder()
     {
         if (droppedRoot)
+        {
             EXPECT_EQ (::seteuid (0), 0);
+        }
         path.setReadOnly (false, false);
     }
 
