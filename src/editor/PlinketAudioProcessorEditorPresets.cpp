@@ -265,8 +265,7 @@ void PlinketAudioProcessorEditor::confirmDeletePreset()
         return;
 
     // Fixed now, so the answer deletes the preset the question named even if
-    // another one is loaded meanwhile. A name that cannot be a user preset's
-    // file gives no file, and nothing is deleted.
+    // another one is loaded meanwhile.
     const auto name = processorRef.getPresetName();
     const auto target = presetFileToDelete();
 
@@ -288,7 +287,8 @@ void PlinketAudioProcessorEditor::confirmDeletePreset()
 
 // The file the preset came from, which a copy renamed outside the plug-in
 // shares with the original only by the name stored inside. A preset restored
-// with a project names no file; its name's file is the best guess then.
+// with a project names no file; its name's file is the best guess then, and a
+// name that cannot be a user preset's file gives no file to delete.
 juce::File PlinketAudioProcessorEditor::presetFileToDelete() const
 {
     if (const auto loadedFrom = processorRef.getPresetFile(); loadedFrom != juce::File())
