@@ -47,6 +47,7 @@ PlinketAudioProcessorEditor::PlinketAudioProcessorEditor (PlinketAudioProcessor&
     updateValueReadouts();
     startTimerHz (30);
     restoreSavedSize();
+    installHoverHints();
 }
 
 PlinketAudioProcessorEditor::~PlinketAudioProcessorEditor()
@@ -58,8 +59,11 @@ PlinketAudioProcessorEditor::~PlinketAudioProcessorEditor()
 
 void PlinketAudioProcessorEditor::showHint (const juce::String& text, int ticks)
 {
-    hintPill.hintText = text;
-    hintPill.repaint();
+    if (hintPill.hintText != text)
+    {
+        hintPill.hintText = text;
+        hintPill.repaint();
+    }
     hintTicks = ticks;
 }
 
@@ -383,6 +387,7 @@ void PlinketAudioProcessorEditor::timerCallback()
     animatePatchBay();
     updateValueReadouts();
     refreshPresetDisplay();
+    showHoverHint();
     fadeHint();
 }
 
@@ -458,6 +463,10 @@ void PlinketAudioProcessorEditor::fadeHint()
     const auto next = juce::jlimit (0.0f, 1.0f, current + step);
     if (std::abs (next - current) > 0.004f)
         hintPill.setAlpha (next);
+
+    // A faded-out hint leaves nothing behind to be drawn.
+    if (next <= 0.0f && hintPill.hintText.isNotEmpty())
+        showHint ({}, 0);
 }
 
 // Each readout is computed from its control, not from the parameter, so it

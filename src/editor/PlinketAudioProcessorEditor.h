@@ -3,6 +3,7 @@
 #include "editor/BypassPill.h"
 #include "editor/HintPill.h"
 #include "editor/HoldPill.h"
+#include "editor/HoverHints.h"
 #include "editor/InitComboBox.h"
 #include "editor/InitSlider.h"
 #include "editor/JitterMascot.h"
@@ -69,6 +70,7 @@ private:
     void attachButtonsAndBoxes();
     void wirePresetBar();
     void installInitMenus();
+    void installHoverHints();
     void restoreSavedSize();
 
     void addKnob (juce::Component& parent, InitSlider& knob, ControlLabels& labels, const juce::String& text,
@@ -80,11 +82,12 @@ private:
                         const juce::String& parameterID);
     void toggleBypass();
 
-    // A knob and the parameter it is attached to.
+    // A knob, the parameter it is attached to and its labels.
     struct AttachedKnob
     {
         InitSlider& knob;
         const char* parameterID;
+        ControlLabels& labels;
     };
 
     std::array<AttachedKnob, 16> attachedKnobs();
@@ -100,7 +103,11 @@ private:
     void showInitMenu (juce::Component& control, const juce::String& parameterID);
 
     void presetMenuClosed (int result);
+    void openSaveDialog (const juce::String& message, const juce::String& suggestedName);
     void saveDialogAnswered (juce::AlertWindow& dialog, int result);
+    void confirmReplacingPreset (const juce::String& name, const juce::String& replacedName);
+    void savePresetAs (const juce::String& name);
+    juce::File presetFileToDelete() const;
     void deleteConfirmationAnswered (const juce::File& target, int result);
     void returnToPresetValue (const juce::String& parameterID);
     void closeOwnMenusAndDialogs();
@@ -118,6 +125,7 @@ private:
     void followBypass();
     void animateMascot();
     void animatePatchBay();
+    void showHoverHint();
     void fadeHint();
     void updateValueReadouts();
 
@@ -159,6 +167,9 @@ private:
     float scale = 1.0f;
 
     std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
+
+    // Last, so it stops listening before any control it watches goes.
+    HoverHints hoverHints;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlinketAudioProcessorEditor)
 };

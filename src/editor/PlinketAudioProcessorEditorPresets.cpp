@@ -33,6 +33,14 @@ void showModally (std::unique_ptr<juce::AlertWindow> dialog, std::function<void 
     dialog.release()->enterModalState (true, juce::ModalCallbackFunction::create (std::move (answered)), true);
 }
 
+// The preset as the question names it: by its own name, unless its file was
+// renamed outside the plug-in, when the list shows the file's name instead.
+juce::String nameOfPresetToDelete (const juce::String& presetName, const juce::File& target)
+{
+    const auto entryName = PresetList::getEntryName (target);
+    return entryName == presetEntryName (presetName) ? presetName : entryName;
+}
+
 void hide (const SafeDialog& dialog)
 {
     if (dialog != nullptr)
@@ -59,8 +67,8 @@ void PlinketAudioProcessorEditor::installInitMenus()
     const auto install = [this] (auto& control, const juce::String& parameterID)
     { control.onInit = [this, &control, parameterID] { showInitMenu (control, parameterID); }; };
 
-    for (const auto& [knob, parameterID] : attachedKnobs())
-        install (knob, parameterID);
+    for (const auto& attached : attachedKnobs())
+        install (attached.knob, attached.parameterID);
 
     install (rateBox, "pk_rate");
     install (patternBox, "pk_pattern");
@@ -69,22 +77,22 @@ void PlinketAudioProcessorEditor::installInitMenus()
 std::array<PlinketAudioProcessorEditor::AttachedKnob, 16> PlinketAudioProcessorEditor::attachedKnobs()
 {
     return { {
-        { amountKnob, "pk_amount" },
-        { repeatsKnob, "pk_repeats" },
-        { rollKnob, "pk_roll" },
-        { reverseKnob, "pk_reverse" },
-        { pitchKnob, "pk_pitch" },
-        { seedKnob, "pk_seed" },
-        { softKnob, "pk_soft" },
-        { glideKnob, "pk_glide" },
-        { tapeKnob, "pk_tape" },
-        { snipKnob, "pk_snip" },
-        { fadeKnob, "pk_fade" },
-        { filterKnob, "pk_filter" },
-        { crushKnob, "pk_crush" },
-        { lengthKnob, "pk_length" },
-        { mixKnob, "mix" },
-        { gainKnob, "gain" },
+        { amountKnob, "pk_amount", amountLabels },
+        { repeatsKnob, "pk_repeats", repeatsLabels },
+        { rollKnob, "pk_roll", rollLabels },
+        { reverseKnob, "pk_reverse", reverseLabels },
+        { pitchKnob, "pk_pitch", pitchLabels },
+        { seedKnob, "pk_seed", seedLabels },
+        { softKnob, "pk_soft", softLabels },
+        { glideKnob, "pk_glide", glideLabels },
+        { tapeKnob, "pk_tape", tapeLabels },
+        { snipKnob, "pk_snip", snipLabels },
+        { fadeKnob, "pk_fade", fadeLabels },
+        { filterKnob, "pk_filter", filterLabels },
+        { crushKnob, "pk_crush", crushLabels },
+        { lengthKnob, "pk_length", lengthLabels },
+        { mixKnob, "mix", mixLabels },
+        { gainKnob, "gain", gainLabels },
     } };
 }
 
@@ -132,9 +140,9 @@ void PlinketAudioProcessorEditor::refreshPresetDisplay()
 
 void PlinketAudioProcessorEditor::refreshKnobReturnValues()
 {
-    for (const auto& [knob, parameterID] : attachedKnobs())
-        knob.setDoubleClickReturnValue (true, processorRef.getPresetBaselineValue (parameterID),
-                                        juce::ModifierKeys::altModifier);
+    for (const auto& attached : attachedKnobs())
+        attached.knob.setDoubleClickReturnValue (true, processorRef.getPresetBaselineValue (attached.parameterID),
+                                                 juce::ModifierKeys::altModifier);
 }
 
 //==============================================================================
@@ -175,12 +183,15 @@ void PlinketAudioProcessorEditor::presetMenuClosed (int result)
 
 void PlinketAudioProcessorEditor::showSavePresetDialog()
 {
-    auto dialog = std::make_unique<juce::AlertWindow> ("Save preset",
-                                                       "Name your plinket:", juce::MessageBoxIconType::NoIcon, this);
-    dialog->setLookAndFeel (&lookAndFeel);
-
     // A factory preset cannot be overwritten, so its name is no useful start.
     const auto suggestedName = processorRef.getPresetIsFactory() ? juce::String() : processorRef.getPresetName();
+    openSaveDialog ("Name your plinket:", suggestedName);
+}
+
+void PlinketAudioProcessorEditor::openSaveDialog (const juce::String& message, const juce::String& suggestedName)
+{
+    auto dialog = std::make_unique<juce::AlertWindow> ("Save preset", message, juce::MessageBoxIconType::NoIcon, this);
+    dialog->setLookAndFeel (&lookAndFeel);
     dialog->addTextEditor ("name", suggestedName, "Preset name", false);
     addAnswerButtons (*dialog, "Save");
 
@@ -203,12 +214,49 @@ void PlinketAudioProcessorEditor::saveDialogAnswered (juce::AlertWindow& dialog,
     if (name.isEmpty())
         return;
 
+    // Different names can share a file ("Kick #1" and "Kick 1"); saving one
+    // must not silently replace the other.
+    const auto replaced =
+        presetReplacedBySaving (processorRef.getUserPresetFolder(), name, PlinketAudioProcessor::stateType);
+
+    if (replaced.isEmpty())
+        savePresetAs (name);
+    else
+        confirmReplacingPreset (name, replaced);
+}
+
+void PlinketAudioProcessorEditor::confirmReplacingPreset (const juce::String& name, const juce::String& replacedName)
+{
+    auto dialog = std::make_unique<juce::AlertWindow> ("Save preset", "Replace '" + replacedName + "'?",
+                                                       juce::MessageBoxIconType::WarningIcon, this);
+    dialog->setLookAndFeel (&lookAndFeel);
+    addAnswerButtons (*dialog, "Replace");
+
+    SafeDialog window (dialog.get());
+    showModally (std::move (dialog),
+                 [editor = SafeEditor (this), window, name] (int result)
+                 {
+                     if (editor != nullptr && result == confirmResult)
+                         editor->savePresetAs (name);
+                     hide (window);
+                 });
+}
+
+void PlinketAudioProcessorEditor::savePresetAs (const juce::String& name)
+{
     if (processorRef.saveUserPreset (name).existsAsFile())
     {
         refreshPresetList();
         refreshPresetDisplay();
         refreshKnobReturnValues();
+        return;
     }
+
+    // The producer sees why nothing was saved and can try another name; the
+    // loaded preset stays as it was.
+    openSaveDialog ("Could not save '" + name + "' into " + processorRef.getUserPresetFolder().getFullPathName()
+                        + ". Try another name, or check that this folder can be written:",
+                    name);
 }
 
 void PlinketAudioProcessorEditor::confirmDeletePreset()
@@ -217,13 +265,13 @@ void PlinketAudioProcessorEditor::confirmDeletePreset()
         return;
 
     // Fixed now, so the answer deletes the preset the question named even if
-    // another one is loaded meanwhile. A name that cannot be a user preset's
-    // file gives no file, and nothing is deleted.
+    // another one is loaded meanwhile.
     const auto name = processorRef.getPresetName();
-    const auto target = userPresetFileFor (processorRef.getUserPresetFolder(), name);
+    const auto target = presetFileToDelete();
 
-    auto dialog = std::make_unique<juce::AlertWindow> ("Delete preset", "Delete '" + name + "'? This can't be undone.",
-                                                       juce::MessageBoxIconType::WarningIcon, this);
+    auto dialog = std::make_unique<juce::AlertWindow> (
+        "Delete preset", "Delete '" + nameOfPresetToDelete (name, target) + "'? This can't be undone.",
+        juce::MessageBoxIconType::WarningIcon, this);
     dialog->setLookAndFeel (&lookAndFeel);
     addAnswerButtons (*dialog, "Delete");
 
@@ -235,6 +283,18 @@ void PlinketAudioProcessorEditor::confirmDeletePreset()
                          editor->deleteConfirmationAnswered (target, result);
                      hide (window);
                  });
+}
+
+// The file the preset came from, which a copy renamed outside the plug-in
+// shares with the original only by the name stored inside. A preset restored
+// with a project names no file; its name's file is the best guess then, and a
+// name that cannot be a user preset's file gives no file to delete.
+juce::File PlinketAudioProcessorEditor::presetFileToDelete() const
+{
+    if (const auto loadedFrom = processorRef.getPresetFile(); loadedFrom != juce::File())
+        return loadedFrom;
+
+    return userPresetFileFor (processorRef.getUserPresetFolder(), processorRef.getPresetName());
 }
 
 void PlinketAudioProcessorEditor::deleteConfirmationAnswered (const juce::File& target, int result)

@@ -36,14 +36,29 @@ void PresetPill::mouseEnter (const juce::MouseEvent&)
 }
 
 // The left zone is tested first, so on a pill narrower than both zones the overlap steps back.
+PresetPill::Zone PresetPill::zoneAt (int x) const
+{
+    if (x < arrowZoneWidth)
+        return Zone::previous;
+    if (x > getWidth() - arrowZoneWidth)
+        return Zone::next;
+    return Zone::menu;
+}
+
 void PresetPill::mouseDown (const juce::MouseEvent& event)
 {
-    if (event.x < arrowZoneWidth)
-        call (onPrevious);
-    else if (event.x > getWidth() - arrowZoneWidth)
-        call (onNext);
-    else
-        call (onOpenMenu);
+    switch (zoneAt (event.x))
+    {
+        case Zone::previous:
+            call (onPrevious);
+            break;
+        case Zone::next:
+            call (onNext);
+            break;
+        case Zone::menu:
+            call (onOpenMenu);
+            break;
+    }
 }
 
 void PresetPill::paint (juce::Graphics& g)

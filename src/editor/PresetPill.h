@@ -9,6 +9,16 @@
 class PresetPill : public juce::Component
 {
 public:
+    enum class Zone
+    {
+        previous,
+        menu,
+        next
+    };
+
+    // Which part of the pill a horizontal position in it falls on.
+    Zone zoneAt (int x) const;
+
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;

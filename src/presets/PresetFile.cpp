@@ -7,11 +7,29 @@
 
 namespace
 {
+const juce::String presetExtension{ ".xml" };
+constexpr size_t maxFileNameBytes = 255;
+
+// A preset is written to a sibling temporary file first, whose name adds
+// "_temp" and up to eight hex digits to the preset file's name.
+constexpr size_t temporaryNameBytes = 13;
+
 juce::String presetFileNameFor (const juce::String& presetName)
 {
-    return juce::File::createLegalFileName (presetName) + ".xml";
+    return presetEntryName (presetName) + presetExtension;
 }
 } // namespace
+
+juce::String presetEntryName (const juce::String& presetName)
+{
+    auto name = juce::File::createLegalFileName (presetName);
+    const auto byteBudget = maxFileNameBytes - temporaryNameBytes - presetExtension.getNumBytesAsUTF8();
+
+    while (name.getNumBytesAsUTF8() > byteBudget)
+        name = name.dropLastCharacters (1);
+
+    return name;
+}
 
 juce::File presetFileIn (const juce::File& folder, const juce::String& presetName)
 {
@@ -20,12 +38,31 @@ juce::File presetFileIn (const juce::File& folder, const juce::String& presetNam
 
 juce::File userPresetFileFor (const juce::File& userFolder, const juce::String& presetName)
 {
-    const auto legalName = juce::File::createLegalFileName (presetName);
+    const auto legalName = presetEntryName (presetName);
 
     if (legalName.trim().isEmpty() || legalName.startsWithChar ('.'))
         return {};
 
     return presetFileIn (userFolder, presetName);
+}
+
+juce::String presetReplacedBySaving (const juce::File& userFolder, const juce::String& presetName,
+                                     const juce::Identifier& stateType)
+{
+    const auto name = presetName.trim();
+    const auto target = userPresetFileFor (userFolder, name);
+
+    if (! target.existsAsFile())
+        return {};
+
+    const auto storedName = presetNameOf (readPresetFile (target, stateType), target);
+    return storedName == name ? juce::String() : storedName;
+}
+
+juce::String presetNameOf (const juce::ValueTree& preset, const juce::File& file)
+{
+    const auto name = preset.getProperty ("presetName").toString();
+    return name.isNotEmpty() ? name : file.getFileNameWithoutExtension();
 }
 
 juce::ValueTree readPresetFile (const juce::File& file, const juce::Identifier& stateType)

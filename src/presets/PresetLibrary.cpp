@@ -123,11 +123,9 @@ bool PlinketAudioProcessor::loadPresetFile (const juce::File& file, bool isFacto
         }
     }
 
-    auto name = preset.getProperty ("presetName").toString();
-    if (name.isEmpty())
-        name = file.getFileNameWithoutExtension();
+    const auto name = presetNameOf (preset, file);
 
-    setPresetIdentity (name, isFactory);
+    setPresetIdentity (name, isFactory, file);
     {
         const std::scoped_lock lock (liveStateLock);
         setPresetProperties (valueTreeState.state, name, isFactory);
@@ -149,16 +147,18 @@ juce::File PlinketAudioProcessor::saveUserPreset (const juce::String& name)
 
     auto preset = valueTreeState.copyState();
     setPresetProperties (preset, trimmedName, false);
-    {
-        const std::scoped_lock lock (liveStateLock);
-        setPresetProperties (valueTreeState.state, trimmedName, false);
-    }
 
+    // A preset that could not be written is not the current one: the project
+    // keeps naming the preset it had.
     const auto xml = preset.createXml();
     if (xml == nullptr || ! xml->writeTo (target))
         return {};
 
-    setPresetIdentity (trimmedName, false);
+    {
+        const std::scoped_lock lock (liveStateLock);
+        setPresetProperties (valueTreeState.state, trimmedName, false);
+    }
+    setPresetIdentity (trimmedName, false, target);
     capturePresetBaseline();
     return target;
 }

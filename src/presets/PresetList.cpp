@@ -27,7 +27,7 @@ juce::String PresetList::getEntryName (const juce::File& presetFile)
 
 int PresetList::indexOfPreset (const juce::String& presetName) const
 {
-    const auto entryName = juce::File::createLegalFileName (presetName);
+    const auto entryName = presetEntryName (presetName);
 
     for (int i = 0; i < presetFiles.size(); ++i)
         if (getEntryName (presetFiles.getReference (i)) == entryName)

@@ -1,5 +1,7 @@
 #include "presets/PresetMenu.h"
 
+#include "presets/PresetFile.h"
+
 namespace
 {
 void addPresetItems (juce::PopupMenu& menu, const PresetList& list, int begin, int end, const juce::String& current)
@@ -14,7 +16,7 @@ void addPresetItems (juce::PopupMenu& menu, const PresetList& list, int begin, i
 
 juce::PopupMenu createPresetMenu (const PresetList& list, const juce::String& presetName, bool presetIsFactory)
 {
-    const auto current = juce::File::createLegalFileName (presetName);
+    const auto current = presetEntryName (presetName);
     const auto numFactory = list.getNumFactoryPresets();
 
     juce::PopupMenu menu;

@@ -124,11 +124,18 @@ bool PlinketAudioProcessor::getPresetIsFactory() const
     return presetIsFactory;
 }
 
-void PlinketAudioProcessor::setPresetIdentity (const juce::String& name, bool isFactory)
+juce::File PlinketAudioProcessor::getPresetFile() const
+{
+    const std::scoped_lock lock (presetIdentityLock);
+    return presetFile;
+}
+
+void PlinketAudioProcessor::setPresetIdentity (const juce::String& name, bool isFactory, const juce::File& file)
 {
     const std::scoped_lock lock (presetIdentityLock);
     presetName = name;
     presetIsFactory = isFactory;
+    presetFile = file;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

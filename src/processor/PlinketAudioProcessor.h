@@ -59,7 +59,11 @@ public:
     // state saves on whatever thread the host uses.
     juce::String getPresetName() const;
     bool getPresetIsFactory() const;
-    void setPresetIdentity (const juce::String& name, bool isFactory);
+    void setPresetIdentity (const juce::String& name, bool isFactory, const juce::File& file = {});
+
+    // The file the current preset was loaded from or saved to; empty when the
+    // preset came from a project, which names it but does not say which file.
+    juce::File getPresetFile() const;
 
     // The type of the state tree, which project states and preset files share.
     // Read from here rather than from the live tree, which a host thread may be
@@ -122,6 +126,7 @@ private:
 
     NonFiniteValueGuard nonFiniteValueGuard{ *this };
 
+    juce::File presetFile;
     mutable std::mutex presetIdentityLock;
 
     // The host may save or restore the project on a thread of its own while a

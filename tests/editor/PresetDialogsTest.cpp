@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <unistd.h>
+
 namespace plinket::test
 {
 namespace
@@ -153,6 +155,116 @@ TEST_F (PresetDialogsTest, DeleteNeverReachesOutsideTheUserFolderOrHiddenFiles)
         EXPECT_TRUE (hidden.existsAsFile()) << name;
     }
     EXPECT_EQ (processor.getFactoryPresetFolder().getNumberOfChildFiles (juce::File::findFiles, "*.xml"), 21);
+}
+
+TEST_F (PresetDialogsTest, SavingANameWhoseFileHoldsAnotherPresetAsksBeforeReplacingIt)
+{
+    ASSERT_NO_FATAL_FAILURE (openEditor());
+    setValue ("pk_amount", 0.2f);
+    saveThroughDialog ("Kick #1");
+    const auto kickFile = userFile ("Kick 1");
+    const auto firstKick = kickFile.loadFileAsString();
+    ASSERT_TRUE (firstKick.contains ("Kick #1"));
+
+    // "Kick 1" would land in the same file: declining changes nothing.
+    setValue ("pk_amount", 0.8f);
+    saveThroughDialog ("Kick 1");
+    auto* question = openDialog();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (dialogMessage (*question), "Replace 'Kick #1'?");
+    EXPECT_EQ (question->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+    answer (*question, "Cancel");
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (kickFile.loadFileAsString(), firstKick);
+    EXPECT_EQ (processor.getPresetName(), "Kick #1");
+
+    saveThroughDialog ("Kick 1");
+    question = openDialog();
+    ASSERT_NE (question, nullptr);
+    answer (*question, "Replace");
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (juce::XmlDocument::parse (kickFile)->getStringAttribute ("presetName"), "Kick 1");
+    EXPECT_EQ (processor.getPresetName(), "Kick 1");
+    EXPECT_EQ (countUserPresetFiles (processor.getUserPresetFolder()), 1);
+
+    // Saving over the preset already in the file asks nothing.
+    setValue ("pk_amount", 0.6f);
+    saveThroughDialog ("Kick 1");
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_TRUE (pill->clean);
+}
+
+TEST_F (PresetDialogsTest, DeleteRemovesExactlyTheFileThePresetWasLoadedFrom)
+{
+    // A copy made outside the plug-in still carries the original's name inside.
+    writeUserPreset ("Bass", 0.3f);
+    ASSERT_TRUE (userFile ("Bass").copyFileTo (userFile ("Bass copy")));
+    ASSERT_NO_FATAL_FAILURE (openEditor());
+
+    choosePresetMenuItem ("Bass copy");
+    ASSERT_EQ (processor.getPresetName(), "Bass");
+    auto* dialog = openDialogFromMenu ("Delete preset");
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialogMessage (*dialog), "Delete 'Bass copy'? This can't be undone.");
+    answer (*dialog, "Delete");
+
+    EXPECT_FALSE (userFile ("Bass copy").exists());
+    EXPECT_TRUE (userFile ("Bass").existsAsFile());
+    EXPECT_EQ (processor.getPresetName(), "Init");
+}
+
+// Permissions do not bind the superuser, so a test run as root gives up its
+// rights while the folder is read-only.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder (const juce::File& folder) : path (folder)
+    {
+        EXPECT_TRUE (path.setReadOnly (true, false));
+        if (::geteuid() == 0)
+            droppedRoot = ::seteuid (unprivilegedUser) == 0;
+    }
+
+    ~ReadOnlyFolder()
+    {
+        if (droppedRoot)
+        {
+            EXPECT_EQ (::seteuid (0), 0);
+        }
+        path.setReadOnly (false, false);
+    }
+
+private:
+    static constexpr uid_t unprivilegedUser = 65534;
+    juce::File path;
+    bool droppedRoot = false;
+};
+
+TEST_F (PresetDialogsTest, AFailedSaveSaysSoInTheDialogAndKeepsTheCurrentPreset)
+{
+    ASSERT_NO_FATAL_FAILURE (openEditor());
+    setValue ("pk_amount", 0.7f);
+    tick();
+    {
+        const ReadOnlyFolder readOnly (processor.getUserPresetFolder());
+        saveThroughDialog ("Fresh");
+
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getName(), "Save preset");
+        EXPECT_TRUE (dialogMessage (*dialog).startsWith ("Could not save 'Fresh' into ")) << dialogMessage (*dialog);
+        EXPECT_EQ (dialog->getTextEditorContents ("name"), "Fresh");
+        answer (*dialog, "Cancel");
+    }
+
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_FALSE (userFile ("Fresh").exists());
+    EXPECT_EQ (processor.getPresetName(), "Init");
+    EXPECT_TRUE (processor.getPresetIsFactory());
+    EXPECT_EQ (processor.valueTreeState.state.getProperty ("presetName", "Init").toString(), "Init");
+    tick();
+    EXPECT_EQ (pill->displayText, "INIT");
+    EXPECT_FALSE (pill->clean);
 }
 
 //==============================================================================

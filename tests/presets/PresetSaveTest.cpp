@@ -93,5 +93,8 @@ TEST_F (PresetSave, AFailedWriteKeepsTheProcessorsPresetIdentityAndBaseline)
     EXPECT_EQ (processor.getPresetName(), "Init");
     EXPECT_TRUE (processor.getPresetIsFactory());
     EXPECT_FALSE (processor.matchesPresetBaseline());
+    // The project keeps naming the preset it had, not one that does not exist.
+    EXPECT_FALSE (processor.valueTreeState.state.hasProperty ("presetName"));
+    EXPECT_EQ (processor.getPresetFile(), juce::File());
 }
 } // namespace plinket::test

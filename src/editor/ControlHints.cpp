@@ -1,0 +1,71 @@
+#include "editor/ControlHints.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+constexpr std::array controlHints{
+    ControlHint{ "pk_amount", "AMOUNT", "THE CHANCE THAT A STEP GETS REPEATED" },
+    ControlHint{ "pk_rate", "RATE", "THE STEP SIZE. FREE IGNORES THE TEMPO" },
+    ControlHint{ "pk_length", "LENGTH", "HOW LONG A REPEAT LASTS. AUTO: TWO STEPS" },
+    ControlHint{ "pk_repeats", "REPEATS", "HOW MANY TIMES THE SLICE IS HEARD" },
+    ControlHint{ "pk_roll", "ROLL", "RIGHT ROLLS FASTER, LEFT SLOWER, MIDDLE OFF" },
+    ControlHint{ "pk_reverse", "REVERSE", "THE CHANCE A REPEAT PLAYS BACKWARDS" },
+    ControlHint{ "pk_pitch", "PITCH", "RIGHT PITCHES UP, LEFT DOWN, MIDDLE OFF" },
+    ControlHint{ "pk_soft", "DECLICK<>PUNCH", "LEFT SMOOTHS EVERY CUT, RIGHT HITS HARDER" },
+    ControlHint{ "pk_seed", "SEED", "ANOTHER SEED, ANOTHER ROLL OF THE DICE" },
+    ControlHint{ "pk_pattern", "PATTERN", "WHEN TO REPEAT: BY DICE, BY THE BAR OR IN FILLS" },
+    ControlHint{ "pk_glide", "GLIDE", "RIGHT BENDS REPEATS UP, LEFT DOWN, MIDDLE OFF" },
+    ControlHint{ "pk_tape", "TAPE", "THE CHANCE OF A TAPE STOP OR START" },
+    ControlHint{ "pk_snip", "SNIP", "CUTS EACH REPEAT SHORT, LEAVING A GAP" },
+    ControlHint{ "pk_fade", "FADE", "RIGHT SWELLS REPEATS IN, LEFT FADES OUT, MIDDLE OFF" },
+    ControlHint{ "pk_filter", "FILTER", "LEFT SWEEPS A LOW-PASS, RIGHT A HIGH-PASS, MIDDLE OFF" },
+    ControlHint{ "pk_crush", "CRUSH", "FEWER BITS AND A LOWER RATE FOR GRITTY REPEATS" },
+    ControlHint{ "mix", "MIX", "HOW MUCH PLINKET YOU HEAR OVER THE DRY TRACK" },
+    ControlHint{ "gain", "OUT", "THE OUTPUT LEVEL, -24 TO +12 DB" },
+    ControlHint{ "bypass", "BYPASS", "THE DRY TRACK, UNTOUCHED" },
+    ControlHint{ "pk_hold", "HOLD", "WHILE LIT, EVERY STEP REPEATS" },
+    ControlHint{ "pk_core", "PLINKET", "OFF SWAPS REPEATS FOR ONE EFFECT PER STEP" },
+    ControlHint{ hintKeys::powerPill, "ON", "THE WHOLE EFFECT ON OR OFF" },
+    ControlHint{ hintKeys::presetMenu, "PRESETS", "CLICK TO LOAD, SAVE OR DELETE" },
+    ControlHint{ hintKeys::previousPreset, "", "THE PREVIOUS PRESET" },
+    ControlHint{ hintKeys::nextPreset, "", "THE NEXT PRESET" },
+    ControlHint{ hintKeys::patchBay, "PATCH BAY", "CLICK A CABLE TO PULL IT" },
+    ControlHint{ hintKeys::resizeCorner, "", "DRAG TO RESIZE THE WINDOW" },
+};
+
+const ControlHint* findHint (std::string_view key)
+{
+    const auto found =
+        std::find_if (controlHints.begin(), controlHints.end(), [key] (const auto& hint) { return hint.key == key; });
+    return found != controlHints.end() ? &*found : nullptr;
+}
+
+juce::String text (std::string_view view)
+{
+    return juce::String::fromUTF8 (view.data(), (int) view.size());
+}
+
+juce::String joined (const juce::String& head, const juce::String& help)
+{
+    return head.isEmpty() ? help : head + ": " + help;
+}
+} // namespace
+
+std::span<const ControlHint> getControlHints()
+{
+    return controlHints;
+}
+
+juce::String hintFor (std::string_view key)
+{
+    const auto* hint = findHint (key);
+    return hint != nullptr ? joined (text (hint->name), text (hint->help)) : juce::String();
+}
+
+juce::String hintWithValue (std::string_view key, const juce::String& valueText)
+{
+    const auto* hint = findHint (key);
+    return hint != nullptr ? joined ((text (hint->name) + " " + valueText).trim(), text (hint->help)) : juce::String();
+}

@@ -1,0 +1,55 @@
+// The hover hints: a line of help for the control under the pointer, in the
+// hint pill above the grid.
+
+#include "editor/ControlHints.h"
+#include "editor/PlinketAudioProcessorEditor.h"
+
+namespace
+{
+std::string_view presetZoneKey (PresetPill::Zone zone)
+{
+    switch (zone)
+    {
+        case PresetPill::Zone::previous:
+            return hintKeys::previousPreset;
+        case PresetPill::Zone::next:
+            return hintKeys::nextPreset;
+        case PresetPill::Zone::menu:
+            break;
+    }
+    return hintKeys::presetMenu;
+}
+} // namespace
+
+void PlinketAudioProcessorEditor::installHoverHints()
+{
+    // A knob being dragged shows its readout in the hint too, so the value can
+    // be read with the pointer covering the knob.
+    for (const auto& [knob, parameterID, labels] : attachedKnobs())
+        hoverHints.watch (knob,
+                          [id = std::string_view (parameterID), &value = labels.value] (juce::Point<int>, bool dragging)
+                          { return dragging ? hintWithValue (id, value.getText()) : hintFor (id); });
+
+    const auto watchFixed = [this] (juce::Component& control, std::string_view key)
+    { hoverHints.watch (control, [key] (juce::Point<int>, bool) { return hintFor (key); }); };
+
+    watchFixed (rateBox, "pk_rate");
+    watchFixed (patternBox, "pk_pattern");
+    watchFixed (holdPill, "pk_hold");
+    watchFixed (corePill, "pk_core");
+    watchFixed (bypassPill, "bypass");
+    watchFixed (powerPill, hintKeys::powerPill);
+    watchFixed (patchBay, hintKeys::patchBay);
+    watchFixed (*resizeCorner, hintKeys::resizeCorner);
+
+    hoverHints.watch (presetPill, [this] (juce::Point<int> position, bool)
+                      { return hintFor (presetZoneKey (presetPill.zoneAt (position.x))); });
+}
+
+// While the pointer rests on a control its hint stays up; once it leaves, the
+// hint fades out with its text still showing.
+void PlinketAudioProcessorEditor::showHoverHint()
+{
+    if (const auto hint = hoverHints.currentHint(); hint.isNotEmpty())
+        showHint (hint, 1);
+}
