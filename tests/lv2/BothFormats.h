@@ -70,9 +70,27 @@ inline void applyAutomation (juce::AudioPluginInstance& plugin, const std::vecto
 {
     for (const auto& [name, normalised] : points)
     {
-        auto* parameter = findByName (plugin, name);
+        // The host's own bypass is the one a DAW's bypass button and automation use.
+        auto* parameter = juce::String (name) == "Bypass" ? plugin.getBypassParameter() : findByName (plugin, name);
         ASSERT_NE (parameter, nullptr) << name;
         parameter->setValue (normalised);
+    }
+}
+
+// Processes the audio in place, block by block, as a host does; before (first
+// sample) runs ahead of each block and after (block length) behind it.
+template <typename BeforeBlock, typename AfterBlock>
+void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize,
+                      BeforeBlock&& before, AfterBlock&& after)
+{
+    juce::MidiBuffer midi;
+    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    {
+        const int count = std::min (blockSize, audio.getNumSamples() - start);
+        before (start);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, count);
+        plugin.processBlock (block, midi);
+        after (count);
     }
 }
 

@@ -134,7 +134,10 @@ juce::AudioBuffer<float> render (BundleFormat format, const RenderCase& renderCa
 {
     HostedBundle plugin (format, sampleRate, renderCase.blockSize);
     juce::AudioBuffer<float> output (2, renderSeconds * (int) sampleRate);
-    output.clear();
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            output.setSample (channel, i, inputSample (channel, i));
+
     if (plugin.plugin == nullptr)
     {
         ADD_FAILURE() << "cannot load the " << nameOf (format);
@@ -146,31 +149,19 @@ juce::AudioBuffer<float> render (BundleFormat format, const RenderCase& renderCa
     plugin->prepareToPlay (sampleRate, renderCase.blockSize);
     applyAutomation (*plugin, renderCase.settings);
 
-    const int length = output.getNumSamples();
-    const int automationPoint = length / 2;
+    const int automationPoint = output.getNumSamples() / 2;
     bool automated = false;
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> block (2, renderCase.blockSize);
-
-    for (int start = 0; start < length; start += renderCase.blockSize)
-    {
-        if (! automated && start >= automationPoint)
+    plinket::test::processInBlocks (
+        *plugin, output, renderCase.blockSize,
+        [&] (int start)
         {
-            applyAutomation (*plugin, renderCase.automation);
-            automated = true;
-        }
-
-        const int count = std::min (renderCase.blockSize, length - start);
-        block.setSize (2, count, false, false, true);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < count; ++i)
-                block.setSample (channel, i, inputSample (channel, start + i));
-
-        plugin->processBlock (block, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, start, block, channel, 0, count);
-        transport.advance (count);
-    }
+            if (! automated && start >= automationPoint)
+            {
+                applyAutomation (*plugin, renderCase.automation);
+                automated = true;
+            }
+        },
+        [&] (int count) { transport.advance (count); });
 
     plugin->releaseResources();
     return output;

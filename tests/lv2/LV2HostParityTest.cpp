@@ -1,4 +1,5 @@
 #include "BothFormats.h"
+#include "host/PluginHosting.h"
 #include "support/TestEnvironment.h"
 #include "support/XErrorsIgnored.h"
 
@@ -73,6 +74,19 @@ std::unique_ptr<juce::XmlElement> plinketStateOf (BundleFormat format, juce::Aud
     plugin.getStateInformation (hostState);
     const auto blob = pluginBlobOf (format, hostState);
     return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+}
+
+// Hands the LV2 plug-in this state the way a host reopening a project does:
+// inside the host state it saved, in place of the plug-in's own blob.
+void restorePluginState (juce::AudioPluginInstance& lv2, const juce::XmlElement& state)
+{
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (state, blob);
+    juce::MemoryBlock hostState;
+    lv2.getStateInformation (hostState);
+    const auto saved = pluginBlobOf (BundleFormat::lv2, hostState);
+    const auto turtle = hostState.toString().replace (saved.toBase64Encoding(), blob.toBase64Encoding());
+    lv2.setStateInformation (turtle.toRawUTF8(), (int) turtle.getNumBytesAsUTF8());
 }
 } // namespace
 
@@ -158,25 +172,15 @@ TEST (LV2Host, StateSavedByOneInstanceRestoresInAnotherWithPresetNameAndScale)
     ASSERT_NE (target.plugin, nullptr);
     ASSERT_NE (again.plugin, nullptr);
 
-    // A project saved by the VST3 with a preset's name and a window scale: its
-    // plug-in state, carried into the LV2's host state, is the same blob.
     auto state = plinketStateOf (BundleFormat::lv2, *source);
     ASSERT_NE (state, nullptr);
     state->setAttribute ("presetName", "Rewind Room");
-    state->setAttribute ("presetIsFactory", 1);
     state->setAttribute ("uiScale", 0.8);
     for (auto* parameter : state->getChildIterator())
         if (parameter->getStringAttribute ("id") == "pk_amount")
             parameter->setAttribute ("value", 0.8);
 
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary (*state, blob);
-    juce::MemoryBlock hostState;
-    source->getStateInformation (hostState);
-    const auto sourceBlob = pluginBlobOf (BundleFormat::lv2, hostState);
-    const auto turtle = hostState.toString().replace (sourceBlob.toBase64Encoding(), blob.toBase64Encoding());
-
-    target->setStateInformation (turtle.toRawUTF8(), (int) turtle.getNumBytesAsUTF8());
+    restorePluginState (*target, *state);
     processOneBlock (*target);
     const auto restored = plinketStateOf (BundleFormat::lv2, *target);
     ASSERT_NE (restored, nullptr);
@@ -212,4 +216,68 @@ TEST (LV2Host, SavesTheSamePluginStateAsTheVST3)
     ASSERT_NE (lv2State, nullptr);
     EXPECT_TRUE (lv2State->isEquivalentTo (vst3State.get(), false)) << lv2State->toString() << "\n"
                                                                     << vst3State->toString();
+}
+
+// An LV2 plug-in has one fixed set of ports, and Plinket's are a stereo pair: a
+// host puts a mono track's signal on both. Each side then carries what the
+// VST3 gives in mono.
+TEST (LV2Host, PlaysAMonoTrackThroughItsStereoPortsAsTheVST3DoesInMono)
+{
+    HostedBundle vst3 (BundleFormat::vst3);
+    HostedBundle lv2 (BundleFormat::lv2);
+    ASSERT_NE (vst3.plugin, nullptr);
+    ASSERT_NE (lv2.plugin, nullptr);
+
+    const juce::AudioProcessor::BusesLayout mono{ { juce::AudioChannelSet::mono() },
+                                                  { juce::AudioChannelSet::mono() } };
+    EXPECT_FALSE (lv2->checkBusesLayoutSupported (mono));
+    ASSERT_TRUE (vst3->setBusesLayout (mono));
+
+    constexpr int length = 96000;
+    juce::AudioBuffer<float> monoTrack (1, length);
+    juce::AudioBuffer<float> onBothPorts (2, length);
+    for (int i = 0; i < length; ++i)
+        for (auto* buffer : { &monoTrack, &onBothPorts })
+            for (int channel = 0; channel < buffer->getNumChannels(); ++channel)
+                buffer->setSample (channel, i, plinket::test::uniqueSample (0, i));
+
+    for (const auto& [plugin, audio] :
+         { std::pair{ vst3.plugin.get(), &monoTrack }, std::pair{ lv2.plugin.get(), &onBothPorts } })
+    {
+        plinket::test::FakePlayHead playHead;
+        plugin->setPlayHead (&playHead);
+        plugin->prepareToPlay (48000.0, 512);
+        plinket::test::applyAutomation (*plugin, { { "Plinket Amount", 1.0f }, { "Plinket Pitch", 0.8f } });
+        plinket::test::processInBlocks (
+            *plugin, *audio, 512, [] (int) {}, [&] (int count) { playHead.advance (count, 48000.0); });
+        plugin->releaseResources();
+    }
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < length; ++i)
+            ASSERT_TRUE (juce::exactlyEqual (onBothPorts.getSample (channel, i), monoTrack.getSample (0, i)))
+                << "channel " << channel << ", sample " << i;
+}
+
+TEST (LV2Host, OpensTheEditorAtTheScaleSavedInTheProject)
+{
+    const plinket::test::ScopedXErrorsIgnored xErrorsIgnored;
+    HostedBundle lv2 (BundleFormat::lv2);
+    ASSERT_NE (lv2.plugin, nullptr);
+    ASSERT_TRUE (lv2->hasEditor());
+
+    auto state = plinketStateOf (BundleFormat::lv2, *lv2);
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("uiScale", 0.8);
+    restorePluginState (*lv2, *state);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (lv2->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    plinket::test::HostWindow window (*editor);
+    plinket::test::settle();
+
+    EXPECT_TRUE (editor->isShowing());
+    EXPECT_NEAR (editor->getWidth(), 558 * 0.8, 1.0);
+    EXPECT_NEAR (editor->getHeight(), 596 * 0.8, 1.0);
+    window.clearContentComponent();
 }

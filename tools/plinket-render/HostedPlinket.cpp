@@ -30,8 +30,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadInstance (juce::AudioPluginFormat
     hosting.findAllTypesForFile (types, bundle.getFullPathName());
 
     if (types.isEmpty())
-        throw RenderError ("cannot load the plug-in " + bundle.getFullPathName() + ": not a " + formatName + " bundle"
-                           + buildHint);
+        throw RenderError ("cannot load the plug-in " + bundle.getFullPathName() + ": it holds no " + formatName
+                           + " plug-in" + buildHint);
 
     if (types[0]->name != "Plinket")
         throw RenderError (bundle.getFullPathName() + " holds \"" + types[0]->name + "\", not Plinket");
@@ -84,15 +84,17 @@ std::map<juce::String, juce::String> textIDsByVst3ID (juce::AudioPluginInstance&
     return result;
 }
 
-// An LV2 host sees each parameter as the plug-in's URI and its text ID.
+// JUCE's LV2 host names each of the plug-in's parameters by the plug-in's URI
+// and the parameter's text ID after a colon (the host's own bypass port has a
+// name of its own).
 std::map<juce::String, juce::String> textIDsByLv2ID (juce::AudioPluginInstance& instance)
 {
-    const auto prefix = juce::String (PLINKET_LV2_URI) + ":";
+    const auto uriAndColon = juce::String (PLINKET_LV2_URI) + ":";
     std::map<juce::String, juce::String> result;
 
     for (int index = 0; index < instance.getParameters().size(); ++index)
-        if (const auto hostID = instance.getHostedParameter (index)->getParameterID(); hostID.startsWith (prefix))
-            result[hostID] = hostID.substring (prefix.length());
+        if (const auto hostID = instance.getHostedParameter (index)->getParameterID(); hostID.contains (uriAndColon))
+            result[hostID] = hostID.fromLastOccurrenceOf (uriAndColon, false, false);
 
     return result;
 }
