@@ -82,6 +82,7 @@ void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     bypassMix = bypassEngaged ? 1.0f : 0.0f;
     smoothedMix = juce::jlimit (0.0f, 1.0f, valueOf (mixParam));
     smoothedGain = decibelsToGain (valueOf (gainParam));
+    hostTransport.reset();
 }
 
 void PlinketAudioProcessor::releaseResources()
@@ -119,31 +120,6 @@ EngineSettings PlinketAudioProcessor::readEngineSettings() const
     return s;
 }
 
-void PlinketAudioProcessor::readHostPosition (double& bpm, double& ppq, bool& isPlaying)
-{
-    bpm = 120.0;
-    ppq = 0.0;
-    isPlaying = false;
-
-    auto* hostPlayHead = getPlayHead();
-    if (hostPlayHead == nullptr)
-        return;
-
-    const auto position = hostPlayHead->getPosition();
-    if (! position.hasValue())
-        return;
-
-    if (const auto tempo = position->getBpm())
-        bpm = *tempo;
-
-    // Without a beat position the engine cannot lock to the host, so it runs free.
-    if (const auto hostPpq = position->getPpqPosition())
-    {
-        ppq = *hostPpq;
-        isPlaying = position->getIsPlaying();
-    }
-}
-
 void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -154,6 +130,9 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (numSamples <= 0 || buffer.getNumChannels() == 0 || maxBlockSize <= 0)
         return;
+
+    // Read in every block, bypassed or not, so no position a host tells once is missed.
+    const auto transport = hostTransport.forBlock (getPlayHead(), numSamples, currentSampleRate);
 
     const bool bypassOn = isOn (bypassParam);
     if (bypassOn && bypassMix >= 1.0f)
@@ -170,10 +149,6 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         engine.requestRetrigger();
     bypassEngaged = bypassOn;
 
-    double bpm, ppq;
-    bool isPlaying;
-    readHostPosition (bpm, ppq, isPlaying);
-
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
     const float mixTarget = juce::jlimit (0.0f, 1.0f, valueOf (mixParam));
@@ -182,9 +157,9 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     for (int offset = 0; offset < numSamples; offset += maxBlockSize)
     {
         const int count = std::min (numSamples - offset, maxBlockSize);
-        const double chunkPpq = offset * bpm / (currentSampleRate * 60.0) + ppq;
-        processChunk (left + offset, right != nullptr ? right + offset : nullptr, count, bpm, chunkPpq, isPlaying,
-                      mixTarget, gainTarget, bypassOn);
+        const double chunkPpq = offset * transport.bpm / (currentSampleRate * 60.0) + transport.ppq;
+        processChunk (left + offset, right != nullptr ? right + offset : nullptr, count, transport.bpm, chunkPpq,
+                      transport.isPlaying, mixTarget, gainTarget, bypassOn);
     }
 
     triggerFlash.store (engine.flashLevel, std::memory_order_relaxed);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "NonFiniteValueGuard.h"
 #include "engine/RepeatEngine.h"
+#include "processor/HostTransport.h"
+#include "processor/NonFiniteValueGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -107,6 +108,7 @@ public:
     double currentSampleRate = 44100.0;
     float bypassMix = 0.0f;
     bool bypassEngaged = false;
+    HostTransport hostTransport;
     float bypassRampStep = 0.005f;
     float smoothedMix = 1.0f;
     float smoothedGain = 1.0f;
@@ -118,7 +120,6 @@ public:
 
 private:
     EngineSettings readEngineSettings() const;
-    void readHostPosition (double& bpm, double& ppq, bool& isPlaying);
     void processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying, float mixTarget,
                        float gainTarget, bool bypassOn);
     juce::ValueTree liveTreeFrom (const juce::ValueTree& restored) const;

@@ -129,6 +129,33 @@ TEST (PlinketRender, SameSeedRendersIdenticalBytesAndOtherSeedsDiffer)
     EXPECT_FALSE (first == otherSeed);
 }
 
+// The same preset, settings, seed and transport through the VST3 and the LV2
+// build, each loaded by its own format's hosting, write the same file. Mix and
+// gain stay at their defaults: JUCE's LV2 wrapper prepares the plug-in before
+// the host hands it any value, so there the output's mix and gain glide from
+// their defaults over the first milliseconds.
+TEST (PlinketRender, BothFormatsRenderTheSameBytes)
+{
+    const auto folder = makeScratchFolder();
+    const auto render = [&] (const char* format)
+    {
+        const auto file = folder.getChildFile (juce::String (format) + ".wav");
+        const auto result =
+            runRenderer ({ "--format", format, "--bars", "2", "--bpm", "97.5", "--preset", "Popcorn", "--set",
+                           "pk_glide=0.25", "--seed", "321", "-o", file.getFullPathName(), "--quiet" });
+        EXPECT_EQ (result.exitCode, 0) << result.printed;
+
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    };
+
+    const auto vst3 = render ("vst3");
+    const auto lv2 = render ("lv2");
+    ASSERT_GT (vst3.getSize(), 0u);
+    EXPECT_TRUE (vst3 == lv2);
+}
+
 struct BadRequest
 {
     const char* name;
@@ -181,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P (
         BadRequest{ "SeedOutOfRange", { "--seed", "0" }, "pk_seed (Plinket Seed), which takes 1 to 9999" },
         BadRequest{ "TempoNotANumber", { "--bpm", "fast" }, "--bpm takes a number" },
         BadRequest{ "OutputFolderMissing", { "-o", "FOLDER/missing/out.wav" }, "does not exist" },
-        BadRequest{ "PictureIntoAFolder", { "--png", "FOLDER" }, "it is a folder" }),
+        BadRequest{ "PictureIntoAFolder", { "--png", "FOLDER" }, "it is a folder" },
+        BadRequest{ "UnknownFormat", { "--format", "aax" }, "--format takes \"vst3\" or \"lv2\", not \"aax\"" }),
     caseName<BadRequest>);
 
 TEST (PlinketRender, UnknownPresetNamesTheCloseOnes)

@@ -11,24 +11,33 @@ namespace
 constexpr double creationSampleRate = 48000.0;
 constexpr int creationBlockSize = 512;
 
-std::unique_ptr<juce::AudioPluginInstance> loadInstance (const juce::File& bundle)
+std::unique_ptr<juce::AudioPluginFormat> makeHosting (PluginFormat format)
 {
-    const auto buildHint = " (build it with: cmake --build build --target Plinket_VST3)";
+    if (format == PluginFormat::lv2)
+        return std::make_unique<juce::LV2PluginFormat>();
+
+    return std::make_unique<juce::VST3PluginFormat>();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadInstance (juce::AudioPluginFormat& hosting, const juce::File& bundle)
+{
+    const auto formatName = hosting.getName();
+    const auto buildHint = " (build it with: cmake --build build --target Plinket_" + formatName + ")";
     if (! bundle.exists())
         throw RenderError ("the plug-in " + bundle.getFullPathName() + " does not exist" + buildHint);
 
-    juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
+    hosting.findAllTypesForFile (types, bundle.getFullPathName());
 
     if (types.isEmpty())
-        throw RenderError ("cannot load the plug-in " + bundle.getFullPathName() + ": not a VST3 bundle" + buildHint);
+        throw RenderError ("cannot load the plug-in " + bundle.getFullPathName() + ": it holds no " + formatName
+                           + " plug-in" + buildHint);
 
     if (types[0]->name != "Plinket")
         throw RenderError (bundle.getFullPathName() + " holds \"" + types[0]->name + "\", not Plinket");
 
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], creationSampleRate, creationBlockSize, error);
+    auto instance = hosting.createInstanceFromDescription (*types[0], creationSampleRate, creationBlockSize, error);
 
     if (instance == nullptr)
         throw RenderError ("cannot load the plug-in " + bundle.getFullPathName() + ": " + error);
@@ -57,11 +66,15 @@ std::unique_ptr<juce::XmlElement> readPluginStateTree (juce::AudioPluginInstance
 
 // A VST3 host sees only numeric parameter IDs; JUCE derives them from the
 // plug-in's text IDs with a published function.
-std::map<juce::String, juce::String> textIDsByHostID (const juce::XmlElement& stateTree)
+std::map<juce::String, juce::String> textIDsByVst3ID (juce::AudioPluginInstance& instance)
 {
+    const auto stateTree = readPluginStateTree (instance);
+    if (stateTree == nullptr)
+        throw RenderError ("the plug-in did not report its parameter state; is it a Plinket build?");
+
     std::map<juce::String, juce::String> result;
 
-    for (const auto* child : stateTree.getChildIterator())
+    for (const auto* child : stateTree->getChildIterator())
     {
         const auto textID = child->getStringAttribute ("id");
         if (textID.isNotEmpty())
@@ -70,9 +83,33 @@ std::map<juce::String, juce::String> textIDsByHostID (const juce::XmlElement& st
 
     return result;
 }
+
+// JUCE's LV2 host names each of the plug-in's parameters by the plug-in's URI
+// and the parameter's text ID after a colon (the host's own bypass port has a
+// name of its own).
+std::map<juce::String, juce::String> textIDsByLv2ID (juce::AudioPluginInstance& instance)
+{
+    const auto uriAndColon = juce::String (PLINKET_LV2_URI) + ":";
+    std::map<juce::String, juce::String> result;
+
+    for (int index = 0; index < instance.getParameters().size(); ++index)
+        if (const auto hostID = instance.getHostedParameter (index)->getParameterID(); hostID.contains (uriAndColon))
+            result[hostID] = hostID.fromLastOccurrenceOf (uriAndColon, false, false);
+
+    return result;
+}
+
+std::map<juce::String, juce::String> textIDsByHostID (juce::AudioPluginInstance& instance, PluginFormat format)
+{
+    return format == PluginFormat::lv2 ? textIDsByLv2ID (instance) : textIDsByVst3ID (instance);
+}
 } // namespace
 
-HostedPlinket::HostedPlinket (const juce::File& bundle) : instance (loadInstance (bundle))
+HostedPlinket::HostedPlinket (const juce::File& bundleToLoad, PluginFormat formatToLoad) :
+    bundle (bundleToLoad),
+    format (formatToLoad),
+    hosting (makeHosting (format)),
+    instance (loadInstance (*hosting, bundle))
 {
     collectParameters();
 }
@@ -81,18 +118,16 @@ HostedPlinket::~HostedPlinket() = default;
 
 void HostedPlinket::collectParameters()
 {
-    const auto stateTree = readPluginStateTree (*instance);
-    if (stateTree == nullptr)
-        throw RenderError ("the plug-in did not report its parameter state; is it a Plinket build?");
-
-    const auto textIDs = textIDsByHostID (*stateTree);
+    const auto textIDs = textIDsByHostID (*instance, format);
+    if (textIDs.empty())
+        throw RenderError ("the plug-in reported none of Plinket's parameters; is it a Plinket build?");
 
     // In the host's order, which is the order the plug-in declares them in.
     for (int index = 0; index < instance->getParameters().size(); ++index)
     {
         auto* hosted = instance->getHostedParameter (index);
         if (const auto found = textIDs.find (hosted->getParameterID()); found != textIDs.end())
-            parameters.emplace_back (found->second, *hosted);
+            parameters.emplace_back (found->second, *hosted, format);
     }
 }
 

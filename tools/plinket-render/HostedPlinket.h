@@ -1,19 +1,24 @@
 #pragma once
 
+#include "PluginFormat.h"
 #include "PluginParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
 
-// One instance of the built Plinket.vst3, loaded through JUCE's VST3 hosting
-// exactly as a DAW loads it, with its parameters addressed by their IDs.
+// One instance of the built Plinket.vst3 or Plinket.lv2, loaded through
+// JUCE's hosting of that format exactly as a DAW loads it, with its parameters
+// addressed by their IDs.
 class HostedPlinket
 {
 public:
     // Throws RenderError when the bundle is missing or is not Plinket.
-    explicit HostedPlinket (const juce::File& bundle);
+    HostedPlinket (const juce::File& bundle, PluginFormat format);
     ~HostedPlinket();
+
+    const juce::File& getBundle() const { return bundle; }
+    PluginFormat getFormat() const { return format; }
 
     juce::AudioPluginInstance& getInstance() { return *instance; }
 
@@ -32,6 +37,9 @@ public:
 private:
     void collectParameters();
 
+    juce::File bundle;
+    PluginFormat format;
+    std::unique_ptr<juce::AudioPluginFormat> hosting;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::vector<PluginParameter> parameters;
 

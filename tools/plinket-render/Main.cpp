@@ -7,7 +7,7 @@
 
 int main (int argc, char* argv[])
 {
-    // VST3 hosting runs on JUCE's message thread, which this thread becomes.
+    // Plug-in hosting runs on JUCE's message thread, which this thread becomes.
     const juce::ScopedJuceInitialiser_GUI juceSystems;
 
     try

@@ -6,6 +6,7 @@
 namespace
 {
 constexpr int maximumTextLength = 64;
+constexpr int unknownStepDecimals = 4;
 
 int decimalsShownIn (const juce::String& text)
 {
@@ -13,7 +14,8 @@ int decimalsShownIn (const juce::String& text)
 }
 } // namespace
 
-PluginParameter::PluginParameter (juce::String parameterID, juce::AudioProcessorParameter& hostedParameter) :
+PluginParameter::PluginParameter (juce::String parameterID, juce::AudioProcessorParameter& hostedParameter,
+                                  PluginFormat format) :
     id (std::move (parameterID)),
     hosted (hostedParameter)
 {
@@ -30,6 +32,11 @@ PluginParameter::PluginParameter (juce::String parameterID, juce::AudioProcessor
         // The plug-in shows as many decimals as its values have steps:
         // none for whole numbers, one for gain's 0.1 dB.
         decimals = std::max (decimalsShownIn (lowestText), decimalsShownIn (highestText));
+
+        // An LV2 host knows no value texts of the plug-in's own and shows each
+        // number bare, so its steps are unknown; the plug-in puts values on them.
+        if (format == PluginFormat::lv2)
+            decimals = unknownStepDecimals;
         return;
     }
 

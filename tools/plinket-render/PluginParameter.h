@@ -1,19 +1,21 @@
 #pragma once
 
+#include "PluginFormat.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
 
 // One parameter of the hosted plug-in in the units the plug-in itself uses: a
 // float on its own range, a whole number, a choice index, 0 or 1 for a switch.
-// A VST3 host only sees normalised values and texts, so the range is read back
+// A host only sees normalised values and texts, so the range is read back
 // from the texts the plug-in shows at both ends (all of Plinket's ranges are
 // linear); parameters whose end texts are words are choices or switches and
 // count in indices.
 class PluginParameter
 {
 public:
-    PluginParameter (juce::String parameterID, juce::AudioProcessorParameter& hostedParameter);
+    PluginParameter (juce::String parameterID, juce::AudioProcessorParameter& hostedParameter, PluginFormat format);
 
     const juce::String& getID() const { return id; }
     juce::String getName() const;

@@ -115,7 +115,7 @@ void renderToFiles (HostedPlinket& plugin, const RenderOptions& options, const j
     ProgressBar progress (! options.quiet);
     const auto output = renderThrough (plugin.getInstance(), clip.samples, clip.sampleRate, host,
                                        [&] (double done) { progress.update (done * 0.5); });
-    const auto repeatStarts = findRepeatStarts (options.pluginBundle, plugin, length, clip.sampleRate, host,
+    const auto repeatStarts = findRepeatStarts (plugin, length, clip.sampleRate, host,
                                                 [&] (double done) { progress.update (0.5 + done * 0.5); });
 
     const auto grid = makeStepGrid (plugin, length, clip.sampleRate, host);
@@ -135,7 +135,7 @@ void renderToFiles (HostedPlinket& plugin, const RenderOptions& options, const j
 
 int runRenderCommand (const RenderOptions& options)
 {
-    HostedPlinket plugin (options.pluginBundle);
+    HostedPlinket plugin (options.pluginBundle, options.pluginFormat);
     const PresetLibrary library;
 
     if (options.listParameters || options.listPresets)

@@ -103,6 +103,16 @@ bool parseTransport (const juce::String& text)
     throw RenderError ("--transport takes \"playing\" or \"stopped\", not \"" + text + "\"");
 }
 
+PluginFormat parseFormat (const juce::String& text)
+{
+    if (text == "vst3")
+        return PluginFormat::vst3;
+    if (text == "lv2")
+        return PluginFormat::lv2;
+
+    throw RenderError ("--format takes \"vst3\" or \"lv2\", not \"" + text + "\"");
+}
+
 juce::File resolve (const juce::File& workingFolder, const juce::String& path)
 {
     return workingFolder.getChildFile (path.trim());
@@ -120,7 +130,8 @@ void fillInDefaultFiles (RenderOptions& options, const juce::File& workingFolder
         options.pictureFile = options.outputFile.withFileExtension ("png");
 
     if (options.pluginBundle == juce::File())
-        options.pluginBundle = juce::File (PLINKET_VST3_BUNDLE);
+        options.pluginBundle =
+            juce::File (options.pluginFormat == PluginFormat::lv2 ? PLINKET_LV2_BUNDLE : PLINKET_VST3_BUNDLE);
 }
 
 void checkDemoOnlyOptions (const RenderOptions& options, bool sampleRateGiven, bool barsGiven)
@@ -176,6 +187,8 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
             options.pictureFile = resolve (workingFolder, reader.valueFor (argument));
         else if (argument == "--plugin")
             options.pluginBundle = resolve (workingFolder, reader.valueFor (argument));
+        else if (argument == "--format")
+            options.pluginFormat = parseFormat (reader.valueFor (argument).trim());
         else if (argument == "--quiet" || argument == "-q")
         {
             reader.expectNoValue (argument);
@@ -212,8 +225,8 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
 
 juce::String usageText()
 {
-    return R"(plinket-render: runs audio through the built Plinket.vst3 the way a DAW does, and
-writes the result as a 24-bit WAV plus a PNG of the input and output waveforms.
+    return R"(plinket-render: runs audio through the built Plinket.vst3 (or Plinket.lv2) the way a DAW
+does, and writes the result as a 24-bit WAV plus a PNG of the input and output waveforms.
 
 Usage: plinket-render [options] [input.wav|input.aiff]
 
@@ -231,7 +244,9 @@ Host:
   --block-size N           samples per processing block (default 512)
   --sample-rate HZ         rate of the demo loop (default 48000); a file keeps its own rate
   --bars N                 length of the demo loop in 4/4 bars (default 4)
-  --plugin PATH            the Plinket.vst3 bundle to load (default: the one built with this tool)
+  --format vst3|lv2        the plug-in format to load (default vst3)
+  --plugin PATH            the Plinket.vst3 or Plinket.lv2 bundle to load, in the --format given
+                           (default: the one built with this tool)
 
 Output:
   -o, --output FILE.wav    the rendered audio (default plinket-demo.wav, or INPUT-plinket.wav)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluginFormat.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -18,6 +20,7 @@ struct RenderOptions
     juce::File outputFile;
     juce::File pictureFile;
     juce::File pluginBundle;
+    PluginFormat pluginFormat = PluginFormat::vst3;
     juce::String presetName;
     std::vector<ParameterSetting> settings; // in command-line order, later ones win
     double bpm = 120.0;

@@ -166,11 +166,10 @@ void neutraliseToneControls (HostedPlinket& probe)
 }
 } // namespace
 
-std::vector<juce::int64> findRepeatStarts (const juce::File& bundle, const HostedPlinket& configured, int length,
-                                           double sampleRate, const HostSettings& host,
-                                           const std::function<void (double)>& reportProgress)
+std::vector<juce::int64> findRepeatStarts (const HostedPlinket& configured, int length, double sampleRate,
+                                           const HostSettings& host, const std::function<void (double)>& reportProgress)
 {
-    HostedPlinket probe (bundle);
+    HostedPlinket probe (configured.getBundle(), configured.getFormat());
     probe.copyValuesFrom (configured);
     neutraliseToneControls (probe);
 

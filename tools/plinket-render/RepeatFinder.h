@@ -8,7 +8,7 @@ class HostedPlinket;
 
 // Finds the samples at which the output starts replaying earlier audio.
 //
-// A VST3 host cannot see the plug-in's internal events, but it can watch the
+// A host cannot see the plug-in's internal events, but it can watch the
 // sound: when a repeat starts, the output suddenly comes from an earlier
 // moment of the input. When repeats start depends on the seed, the settings
 // and the transport, never on the audio itself, so a second instance with the
@@ -21,6 +21,6 @@ class HostedPlinket;
 // A slice's first pass sounds exactly like the input, so it is not marked;
 // every jump back is, including the wraps inside a repeat that pitch, glide
 // or tape make the read position take earlier than the repeat's nominal end.
-std::vector<juce::int64> findRepeatStarts (const juce::File& bundle, const HostedPlinket& configured, int length,
-                                           double sampleRate, const HostSettings& host,
+std::vector<juce::int64> findRepeatStarts (const HostedPlinket& configured, int length, double sampleRate,
+                                           const HostSettings& host,
                                            const std::function<void (double)>& reportProgress);

@@ -1,0 +1,48 @@
+#include "HostTransport.h"
+
+namespace
+{
+std::optional<HostTransport::Position> toldBy (juce::AudioPlayHead* playHead)
+{
+    if (playHead == nullptr)
+        return std::nullopt;
+
+    const auto info = playHead->getPosition();
+    if (! info.hasValue())
+        return std::nullopt;
+
+    HostTransport::Position position;
+    if (const auto tempo = info->getBpm())
+        position.bpm = *tempo;
+
+    // Without a beat position the engine cannot lock to the host, so it runs free.
+    if (const auto hostPpq = info->getPpqPosition())
+    {
+        position.ppq = *hostPpq;
+        position.isPlaying = info->getIsPlaying();
+    }
+    return position;
+}
+} // namespace
+
+void HostTransport::reset() noexcept
+{
+    next = {};
+    told = false;
+}
+
+HostTransport::Position HostTransport::forBlock (juce::AudioPlayHead* playHead, int numSamples, double sampleRate)
+{
+    if (const auto position = toldBy (playHead))
+    {
+        next = *position;
+        told = true;
+    }
+    else if (! told)
+        return {};
+
+    const auto atStart = next;
+    if (next.isPlaying)
+        next.ppq += numSamples * next.bpm / (60.0 * sampleRate);
+    return atStart;
+}
