@@ -165,7 +165,7 @@ private:
 
         processor.setPlayHead (&playHead);
         fadeLength = (int) std::ceil (std::max (sampleRate * 0.005, 16.0)) + 1;
-        samplesSinceBypassChange = fadeLength;
+        settleBypass();
     }
 
     // As the framework's VST3 wrapper passes a host's queued value on.
@@ -188,7 +188,6 @@ private:
     {
         bypassOn = ! bypassOn;
         sendFromHost (*processor.getBypassParameter(), bypassOn ? 1.0f : 0.0f);
-        samplesSinceBypassChange = 0;
     }
 
     void moveTransport()
@@ -255,6 +254,13 @@ private:
     {
         announcedBlockSize = bytes.pick (announcedBlockSizes);
         processor.prepareToPlay (sampleRate, announcedBlockSize);
+        settleBypass();
+    }
+
+    // Preparing moves the bypass crossfade straight to its goal.
+    void settleBypass()
+    {
+        bypassAtLastBlock = bypassOn;
         samplesSinceBypassChange = fadeLength;
     }
 
@@ -311,6 +317,11 @@ private:
         juce::AudioBuffer<float> buffer (channels, numSamples);
         fillInput (buffer);
         const juce::AudioBuffer<float> input (buffer);
+
+        // Switching bypass on and off again between two blocks changes nothing.
+        if (bypassOn != bypassAtLastBlock)
+            samplesSinceBypassChange = 0;
+        bypassAtLastBlock = bypassOn;
 
         juce::MidiBuffer midi;
         processor.processBlock (buffer, midi);
@@ -392,6 +403,7 @@ private:
     plinket::test::FakePlayHead playHead;
     bool playHeadAttached = true;
     bool bypassOn = false;
+    bool bypassAtLastBlock = false;
     int fadeLength = 0;
     int samplesSinceBypassChange = 0;
     int samplesPlayed = 0;
