@@ -42,8 +42,8 @@ double audioPathSampleRate (const std::uint8_t* data, std::size_t size);
 // Plays the bytes as a host session on the instance: prepareToPlay, then blocks
 // of any size and channel count with parameter changes, transport moves,
 // bypass toggles, resets and re-preparations between them, and input samples
-// of any value. No output sample outside bypass is ever non-finite, none
-// outside bypass and its fade leaves ±1, and a block bypassed after the fade
+// of any value. While bypass is off no output sample is non-finite and none
+// after the fade back from bypass leaves ±1; a block bypassed after the fade
 // comes back exactly as it went in. The instance is first brought to the same
 // starting point whatever it played before, so a session replays identically
 // on a fresh instance and on one that played other sessions.

@@ -56,6 +56,8 @@ TEST (FuzzReplay, AudioSessionsKeepEveryPromise)
     replay (inputsIn ("regressions/audio"), plinket::fuzz::checkAudioPath);
 }
 
+namespace
+{
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -67,6 +69,7 @@ plinket::fuzz::AudioPathReport play (PlinketAudioProcessor& instance, const juce
 {
     return plinket::fuzz::playAudioPath (instance, static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
 }
+} // namespace
 
 // The audio fuzzer reuses its instances; a session it breaks must break the
 // same way when replayed alone, or its crash input is worthless.
