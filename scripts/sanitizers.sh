@@ -10,7 +10,7 @@ declare -A fuzzer_programs=([state]=plinket_fuzz_state [preset]=plinket_fuzz_pre
 # the slowest to compile with the checks; it stays instrumented in the
 # ThreadSanitizer build, where the editor's threads run through it.
 fuzz_sanitizers="address,undefined,fuzzer-no-link"
-fuzz_uninstrumented_modules="juce_graphics;juce_gui_basics"
+fuzz_uninstrumented_modules="juce_graphics;juce_gui_basics;juce_gui_extra"
 
 # Only the code the sanitized tests exercise is built: the plug-in's shared
 # code and the named programs, never the VST3 bundle, tools or benchmarks; and
