@@ -36,7 +36,10 @@ RepeatEngine::BlockClock RepeatEngine::clockForBlock (double bpm, double ppq, bo
 
     BlockClock clock;
     clock.ppq = ppq;
-    clock.synced = isPlaying && std::isfinite (ppq) && settings.rateIndex != freeRateIndex;
+    // Far beyond any real song (a beat every 60 ms for 2000 years) a position
+    // no longer fits a step number; the clock then runs free.
+    constexpr double furthestPosition = 1.0e12;
+    clock.synced = isPlaying && std::abs (ppq) < furthestPosition && settings.rateIndex != freeRateIndex;
 
     clock.stepBeats = stepBeatsForRate (settings.rateIndex);
     if (settings.patternIndex == triplet)

@@ -58,12 +58,14 @@ float smoothTowards (float current, float target, float coeff) noexcept
 
 // A NaN or infinity from an upstream plug-in is heard as silence. Mending it
 // here keeps it out of the dry path too, which would otherwise carry it
-// straight to the output whatever the engine makes of it.
+// straight to the output whatever the engine makes of it. A finite sample far
+// beyond any real level (a damaged upstream buffer) is limited, as the
+// engine's arithmetic on it would otherwise overflow into infinities and NaN.
 void silenceNonFinite (float* samples, int count) noexcept
 {
+    constexpr float loudestInput = 1.0e6f;
     for (int k = 0; k < count; ++k)
-        if (! std::isfinite (samples[k]))
-            samples[k] = 0.0f;
+        samples[k] = std::isfinite (samples[k]) ? juce::jlimit (-loudestInput, loudestInput, samples[k]) : 0.0f;
 }
 } // namespace
 

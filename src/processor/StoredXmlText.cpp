@@ -1,6 +1,7 @@
 #include "processor/StoredXmlText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 namespace
@@ -68,6 +69,20 @@ std::string_view::size_type endOfDeclaration (std::string_view text)
 
     return 0;
 }
+
+// The framework's reader steps over whatever ends a hexadecimal character
+// reference, the end of the text included, and reads on past it.
+bool endsInsideHexReference (std::string_view text)
+{
+    auto i = text.rfind ("&#");
+    if (i == std::string_view::npos || i + 2 == text.size() || (text[i + 2] != 'x' && text[i + 2] != 'X'))
+        return false;
+
+    for (i += 3; i < text.size(); ++i)
+        if (! std::isxdigit ((unsigned char) text[i]))
+            return false;
+    return true;
+}
 } // namespace
 
 bool isSafeStoredXmlText (const char* text, int numBytes)
@@ -76,5 +91,6 @@ bool isSafeStoredXmlText (const char* text, int numBytes)
         return true;
 
     const std::string_view whole (text, (size_t) (std::find (text, text + numBytes, '\0') - text));
-    return isStrictUtf8 (whole) && whole.find ("<?", endOfDeclaration (whole)) == std::string_view::npos;
+    return isStrictUtf8 (whole) && whole.find ("<?", endOfDeclaration (whole)) == std::string_view::npos
+           && ! endsInsideHexReference (whole);
 }

@@ -147,6 +147,21 @@ INSTANTIATE_TEST_SUITE_P (Engine, TempoFallback,
                           ::testing::Values (0.0, 1000.0, 4.9, std::numeric_limits<double>::quiet_NaN(),
                                              std::numeric_limits<double>::infinity()));
 
+// A host position no step number can hold (a damaged project, a buggy host)
+// cannot be locked to; the engine runs its own clock as if the transport stood.
+TEST (StepClock, AnAbsurdHostPositionRunsTheClockFree)
+{
+    auto settings = plainSettings();
+    settings.amount = 1.0f;
+    for (const double position : { 1.0e19, -1.0e19, 1.0e300 })
+    {
+        EngineRig stopped (settings), absurd (settings);
+        absurd.startTransport (position);
+        const auto input = ramp (30000);
+        EXPECT_EQ (stopped.run (input), absurd.run (input)) << position;
+    }
+}
+
 TEST (StepDecisions, FollowTheSeededGeneratorThreeDrawsPerStep)
 {
     auto settings = oneStepVoices();

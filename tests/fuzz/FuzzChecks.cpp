@@ -101,6 +101,9 @@ std::string describeNonFiniteAudio (PlinketAudioProcessor& processor)
     // fuzzing run, small.
     constexpr int blockSize = 64;
     processor.prepareToPlay (8000.0, blockSize);
+    // A reused instance keeps what it recorded before; a restored state must
+    // sound the same wherever it lands.
+    processor.reset();
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
@@ -122,12 +125,11 @@ std::string describeNonFiniteAudio (PlinketAudioProcessor& processor)
     return {};
 }
 
-std::string describeRoundTripChange (PlinketAudioProcessor& processor)
+std::string describeRoundTripChange (PlinketAudioProcessor& processor, PlinketAudioProcessor& copy)
 {
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
 
-    PlinketAudioProcessor copy;
     copy.setStateInformation (saved.getData(), (int) saved.getSize());
     if (snapshotOf (copy) != snapshotOf (processor))
         return "the restored state does not save and restore unchanged";
@@ -135,12 +137,12 @@ std::string describeRoundTripChange (PlinketAudioProcessor& processor)
 }
 } // namespace
 
-std::string checkStateRestore (const std::uint8_t* data, std::size_t size)
+std::string checkStateRestore (PlinketAudioProcessor& processor, PlinketAudioProcessor& copy, const std::uint8_t* data,
+                               std::size_t size)
 {
     const int sizeInBytes = (int) std::min (size, (std::size_t) std::numeric_limits<int>::max());
     const bool readable = holdsReadableState (data, sizeInBytes);
 
-    PlinketAudioProcessor processor;
     moveAwayFromDefaults (processor);
     const auto before = snapshotOf (processor);
 
@@ -150,14 +152,20 @@ std::string checkStateRestore (const std::uint8_t* data, std::size_t size)
     if (! readable)
         return snapshotOf (processor) == before ? std::string() : "a refused blob changed the instance";
 
-    for (const auto& problem : { describeUnsoundInstance (processor), describeRoundTripChange (processor),
+    for (const auto& problem : { describeUnsoundInstance (processor), describeRoundTripChange (processor, copy),
                                  describeNonFiniteAudio (processor) })
         if (! problem.empty())
             return "after a restore: " + problem;
     return {};
 }
 
-std::string checkPresetFileLoad (const std::uint8_t* data, std::size_t size)
+std::string checkStateRestore (const std::uint8_t* data, std::size_t size)
+{
+    PlinketAudioProcessor instance, copy;
+    return checkStateRestore (instance, copy, data, size);
+}
+
+std::string checkPresetFileLoad (PlinketAudioProcessor& processor, const std::uint8_t* data, std::size_t size)
 {
     const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fuzzed preset.xml");
     if (! file.replaceWithData (data, size))
@@ -170,7 +178,6 @@ std::string checkPresetFileLoad (const std::uint8_t* data, std::size_t size)
     const bool readable = xml != nullptr && xml->hasTagName ("PlinketState");
     const bool isFactory = size > 0 && (data[0] & 1) != 0;
 
-    PlinketAudioProcessor processor;
     moveAwayFromDefaults (processor);
     const auto before = snapshotOf (processor);
     const auto bypassBefore = processor.getBypassParameter()->getValue();
@@ -194,5 +201,11 @@ std::string checkPresetFileLoad (const std::uint8_t* data, std::size_t size)
         if (! problem.empty())
             return "after a load: " + problem;
     return {};
+}
+
+std::string checkPresetFileLoad (const std::uint8_t* data, std::size_t size)
+{
+    PlinketAudioProcessor instance;
+    return checkPresetFileLoad (instance, data, size);
 }
 } // namespace plinket::fuzz

@@ -48,6 +48,73 @@ TEST (FuzzReplay, PresetFilesKeepEveryPromise)
     replay (inputsIn ("regressions/preset"), plinket::fuzz::checkPresetFileLoad);
 }
 
+TEST (FuzzReplay, AudioSessionsKeepEveryPromise)
+{
+    const auto seeds = inputsIn ("corpus/audio");
+    ASSERT_FALSE (seeds.isEmpty());
+    replay (seeds, plinket::fuzz::checkAudioPath);
+    replay (inputsIn ("regressions/audio"), plinket::fuzz::checkAudioPath);
+}
+
+namespace
+{
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+plinket::fuzz::AudioPathReport play (PlinketAudioProcessor& instance, const juce::MemoryBlock& bytes)
+{
+    return plinket::fuzz::playAudioPath (instance, static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
+}
+} // namespace
+
+// The audio fuzzer reuses its instances; a session it breaks must break the
+// same way when replayed alone, or its crash input is worthless.
+TEST (FuzzReplay, AudioSessionsSoundTheSameOnAReusedInstance)
+{
+    const auto seeds = inputsIn ("corpus/audio");
+    PlinketAudioProcessor reused;
+    for (int i = 0; i < seeds.size(); ++i)
+    {
+        play (reused, bytesOf (seeds[(i + 1) % seeds.size()]));
+        const auto bytes = bytesOf (seeds[i]);
+        PlinketAudioProcessor fresh;
+        EXPECT_EQ (play (reused, bytes).outputHash, play (fresh, bytes).outputHash) << seeds[i].getFileName();
+    }
+}
+
+// Each audio seed is named after what it is there to reach.
+TEST (FuzzReplay, AudioSeedsReachWhatTheyAreFor)
+{
+    for (const auto& seed : inputsIn ("corpus/audio"))
+    {
+        PlinketAudioProcessor instance;
+        const auto report = play (instance, bytesOf (seed));
+        const auto name = seed.getFileName();
+        const auto reached = [&report] (std::uint32_t kind) { return (report.eventKindsSeen & (1u << kind)) != 0; };
+        if (name.startsWith ("voices"))
+        {
+            EXPECT_TRUE (reached (1) && reached (2) && reached (3) && reached (4))
+                << name << ": " << report.eventKindsSeen;
+        }
+        if (name.startsWith ("tape"))
+        {
+            EXPECT_TRUE (reached (5)) << name;
+        }
+        if (name.startsWith ("step-effects"))
+        {
+            EXPECT_TRUE (report.stepEffectSeen) << name;
+        }
+        if (name.startsWith ("click-scan"))
+        {
+            EXPECT_TRUE (report.declickedRepeatSeen) << name;
+        }
+    }
+}
+
 // Seeds are only worth mutating if they are real: blobs an instance saved and
 // files the preset library wrote, each of which an instance accepts.
 TEST (FuzzReplay, SeedsAreAcceptedAsTheyAre)

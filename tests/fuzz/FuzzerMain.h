@@ -18,7 +18,8 @@ namespace plinket::fuzz
 // Starts the framework once per fuzzing process, with the preset library in a
 // temporary home folder that is removed when the process ends normally. The
 // framework is never shut down: libFuzzer ends the process with exit(), by
-// which time the framework's own statics are already gone.
+// which time the framework's own statics are already gone. For the same reason
+// the instances a fuzzer keeps across inputs are never destroyed.
 inline void startFuzzingProcess()
 {
     plinket::test::useTemporaryHome();

@@ -10,20 +10,21 @@ namespace
 // every window it opens. Registering them before the program's main() makes
 // that display behave like a desktop. The connection stays open for the whole
 // run, as a window manager's does: a display server forgets its atoms when its
-// last client leaves. Does nothing when there is no display.
-bool registerWindowManagerAtoms()
+// last client leaves, and stays reachable, so the leak check at exit does not
+// count it. Does nothing when there is no display.
+Display* registerWindowManagerAtoms()
 {
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
-        return false;
+        return nullptr;
 
     for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
                               "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
         XInternAtom (display, name, False);
 
     XSync (display, False);
-    return true;
+    return display;
 }
 
-[[maybe_unused]] const bool windowManagerAtomsRegistered = registerWindowManagerAtoms();
+[[maybe_unused]] Display* const windowManagerConnection = registerWindowManagerAtoms();
 } // namespace

@@ -222,15 +222,18 @@ TEST (BlockProcessing, NonFiniteInputNeverReachesTheOutput)
     setParameter (processor, "mix", 0.5f);
     processor.prepareToPlay (sampleRate, 512);
 
+    // Finite samples far beyond full scale overflow the engine's arithmetic as
+    // surely as infinities do.
     const float poison[]{ std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity() };
+                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::max(),      1.0e20f };
     for (int block = 0; block < 400; ++block)
     {
         juce::AudioBuffer<float> buffer (2, 512);
         plinket::test::fillUnique (buffer, block * 512);
         if (block >= 10 && block < 20)
             for (int i = 0; i < 512; i += 7)
-                buffer.setSample (i % 2, i, poison[(size_t) (i % 3)]);
+                buffer.setSample (i % 2, i, poison[(size_t) (i % 6)]);
 
         process (processor, buffer);
         for (int channel = 0; channel < 2; ++channel)
