@@ -83,6 +83,13 @@ bool endsInsideHexReference (std::string_view text)
             return false;
     return true;
 }
+
+// The framework's text decoding skips a UTF-8 byte-order mark and then reads the
+// character after it, past the end of text that holds nothing else.
+bool isOnlyByteOrderMark (const char* text, int numBytes)
+{
+    return numBytes == 3 && std::string_view (text, 3) == "\xEF\xBB\xBF";
+}
 } // namespace
 
 bool isSafeStoredXmlText (const char* text, int numBytes)
@@ -92,5 +99,5 @@ bool isSafeStoredXmlText (const char* text, int numBytes)
 
     const std::string_view whole (text, (size_t) (std::find (text, text + numBytes, '\0') - text));
     return isStrictUtf8 (whole) && whole.find ("<?", endOfDeclaration (whole)) == std::string_view::npos
-           && ! endsInsideHexReference (whole);
+           && ! endsInsideHexReference (whole) && ! isOnlyByteOrderMark (text, numBytes);
 }
