@@ -106,9 +106,11 @@ private:
     double repeatRate (int length) const noexcept;
     void stopVoice() noexcept;
     void handOverToTail() noexcept;
+    float tailGain() const noexcept;
     void renderTail (float& wetL, float& wetR) noexcept;
     void renderVoice (float& wetL, float& wetR) noexcept;
     bool inTapeMode() const noexcept { return tapeStop && ! firstPass; }
+    double tapeSpeed() const noexcept;
     SlicePosition slicePosition() noexcept;
     float repeatEnvelope() noexcept;
     void advanceVoice (float& wetL, float& wetR, float sL, float sR) noexcept;

@@ -28,8 +28,7 @@ void RepeatEngine::releaseVoice() noexcept
         double x = 0.0, speed = rate;
         if (inTapeMode())
         {
-            const double progress = juce::jlimit (0.0, 1.0, (double) repeatPos / std::max (1, repeatLength - 1));
-            speed = (tapeSlowing ? 1.0 - progress : progress) * pitchRatio;
+            speed = tapeSpeed() * pitchRatio;
             x = remainderWithin (tapePos, playLength);
         }
         else
@@ -58,7 +57,7 @@ void RepeatEngine::releaseTail() noexcept
 {
     if (tailActive && tailSliceLength > 0)
     {
-        const float level = juce::jlimit (0.0f, 1.0f, (float) (tailEnd - tailPos - 1) / (float) tailFade);
+        const float level = tailGain();
         if (level > 0.0f)
         {
             auto& slot = claimReleaseSlot();

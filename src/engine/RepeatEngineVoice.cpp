@@ -242,6 +242,11 @@ void RepeatEngine::handOverToTail() noexcept
     tailActive = true;
 }
 
+float RepeatEngine::tailGain() const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, (float) (tailEnd - tailPos - 1) / (float) tailFade);
+}
+
 // The tail only finishes the old repeat under a linear fade while a new voice starts.
 void RepeatEngine::renderTail (float& wetL, float& wetR) noexcept
 {
@@ -255,7 +260,7 @@ void RepeatEngine::renderTail (float& wetL, float& wetR) noexcept
     float sL, sR;
     readRing (ringPositionInSlice (tailStart, tailSliceLength, tailReversed, x), sL, sR);
 
-    const float gain = juce::jlimit (0.0f, 1.0f, (float) (tailEnd - tailPos - 1) / (float) tailFade);
+    const float gain = tailGain();
     wetL = sL * gain;
     wetR = sR * gain;
 
@@ -284,14 +289,19 @@ void RepeatEngine::renderVoice (float& wetL, float& wetR) noexcept
     advanceVoice (wetL, wetR, sL, sR);
 }
 
+// The tape stop decelerates from full speed to standstill and fades with it; the tape
+// start accelerates from standstill and swells. Readers scale it by the pitch ratio.
+double RepeatEngine::tapeSpeed() const noexcept
+{
+    const double progress = juce::jlimit (0.0, 1.0, (double) repeatPos / std::max (1, repeatLength - 1));
+    return tapeSlowing ? 1.0 - progress : progress;
+}
+
 RepeatEngine::SlicePosition RepeatEngine::slicePosition() noexcept
 {
     if (inTapeMode())
     {
-        // The tape stop decelerates from the pitched speed to standstill and fades with
-        // it; the tape start accelerates from standstill and swells.
-        const double progress = juce::jlimit (0.0, 1.0, (double) repeatPos / std::max (1, repeatLength - 1));
-        const double speed = tapeSlowing ? 1.0 - progress : progress;
+        const double speed = tapeSpeed();
         const double x = playLength > 0 ? remainderWithin (tapePos, playLength) : 0.0;
         tapePos += speed * pitchRatio;
         return { x, (float) speed };
