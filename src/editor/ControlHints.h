@@ -21,7 +21,8 @@ inline constexpr std::string_view resizeCorner = "resize corner";
 struct ControlHint
 {
     std::string_view key;
-    // The control's name as printed on it; empty where the help says it all.
+    // The control's name as printed on it; empty where the help says it all,
+    // and for a parameter's control, whose label the parameter table holds.
     std::string_view name;
     std::string_view help;
 };

@@ -33,6 +33,37 @@ JitterMascot::JitterMascot()
     setInterceptsMouseClicks (false, false);
 }
 
+void JitterMascot::follow (float flash, int eventKind, float newAmount)
+{
+    time += 1.0 / 30.0;
+    mode = eventKind;
+    amount = newAmount;
+
+    // The engine sets its flash to 1 at every repeat and lets it decay, so a
+    // clear rise between two ticks means a new trigger.
+    if (flash > previousFlash + 0.25f)
+        kick = (amount * 16.0f + 5.0f) * (moodRandom.nextBool() ? 1.0f : -1.0f);
+    previousFlash = flash;
+
+    level += (flash - level) * 0.4f;
+    kick *= 0.72f;
+
+    constexpr int reversedRepeat = 2, pitchedRepeat = 3;
+    if (eventKind == reversedRepeat)
+        spin += 0.55f;
+    else
+        spin *= 0.85f;
+
+    const auto leanTarget = eventKind == pitchedRepeat ? 0.55f : 0.0f;
+    lean += (leanTarget - lean) * 0.35f;
+
+    if (blink <= 0.0f && moodRandom.nextFloat() < 0.012f)
+        blink = 1.0f;
+    blink = std::max (blink - 0.18f, 0.0f);
+
+    repaint();
+}
+
 void JitterMascot::paint (juce::Graphics& g)
 {
     const auto body = placeBody();

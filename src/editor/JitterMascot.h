@@ -4,14 +4,21 @@
 
 // The little creature that reacts to the effect: it shakes with the amount,
 // kicks and glows on every trigger, spins its eyes on reversed repeats, squashes
-// on pitched ones and blinks now and then. The editor's timer writes the fields;
-// every paint draws the whole creature from them.
+// on pitched ones and blinks now and then. The editor's timer calls follow() 30
+// times a second; every paint draws the whole creature from the fields.
 class JitterMascot : public juce::Component
 {
 public:
     JitterMascot();
 
     void paint (juce::Graphics& g) override;
+
+    // One animation tick: the engine's flash level and event kind as the last
+    // block left them, and the amount the creature shakes with.
+    void follow (float flash, int eventKind, float newAmount);
+
+    // Kicked hard enough that the patch bay's cables sway with it.
+    bool isKicking() const noexcept { return std::abs (kick) > 3.5f; }
 
     float amount = 0.5f;
     float level = 0.0f;
@@ -22,6 +29,8 @@ public:
     float blink = 0.0f;
     double time = 0.0;
     juce::Random jitterRandom;
+    juce::Random moodRandom;
+    float previousFlash = 0.0f;
 
 private:
     struct Body

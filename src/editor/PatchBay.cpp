@@ -64,6 +64,20 @@ juce::Point<float> PatchBay::socketPosition (int socket) const
     return { stripCentre.x * u + along * std::cos (stripAngle), stripCentre.y * u + along * std::sin (stripAngle) };
 }
 
+void PatchBay::follow (double mascotTime, bool mascotKicking, bool holdOn)
+{
+    time = mascotTime;
+
+    if (mascotKicking)
+        pulse = 1.0f;
+    pulse *= 0.82f;
+
+    const auto holdTarget = holdOn ? 1.0f : 0.0f;
+    holdGlow += (holdTarget - holdGlow) * 0.18f;
+
+    repaint();
+}
+
 void PatchBay::paint (juce::Graphics& g)
 {
     for (auto& points : cablePoints)

@@ -18,6 +18,10 @@ public:
     PatchBay();
 
     void paint (juce::Graphics& g) override;
+
+    // One animation tick of the editor's timer: the mascot's clock, whether it
+    // kicked, and whether hold is on.
+    void follow (double mascotTime, bool mascotKicking, bool holdOn);
     bool hitTest (int x, int y) override;
     void mouseDown (const juce::MouseEvent& e) override;
 

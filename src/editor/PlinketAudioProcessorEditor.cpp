@@ -13,13 +13,53 @@ namespace
 constexpr double designAspectRatio =
     (double) PlinketAudioProcessorEditor::designWidth / (double) PlinketAudioProcessorEditor::designHeight;
 
-// A choice parameter's own item texts, so the boxes always list what the
-// parameter holds.
-juce::StringArray choicesOf (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
+enum class ControlStyle
 {
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (parameterID)))
-        return choice->choices;
-    return {};
+    knob,
+    box
+};
+
+struct GridPlace
+{
+    ParameterKey key;
+    ControlStyle style;
+};
+
+// The grid of the main panel, row by row. Length is a choice, but turning a
+// knob through its few values reads better than a menu there.
+constexpr std::array<GridPlace, 16> gridPlaces{ {
+    { ParameterKey::amount, ControlStyle::knob },
+    { ParameterKey::rate, ControlStyle::box },
+    { ParameterKey::length, ControlStyle::knob },
+    { ParameterKey::repeats, ControlStyle::knob },
+    { ParameterKey::roll, ControlStyle::knob },
+    { ParameterKey::reverse, ControlStyle::knob },
+    { ParameterKey::pitch, ControlStyle::knob },
+    { ParameterKey::soft, ControlStyle::knob },
+    { ParameterKey::seed, ControlStyle::knob },
+    { ParameterKey::pattern, ControlStyle::box },
+    { ParameterKey::glide, ControlStyle::knob },
+    { ParameterKey::tape, ControlStyle::knob },
+    { ParameterKey::snip, ControlStyle::knob },
+    { ParameterKey::fade, ControlStyle::knob },
+    { ParameterKey::filter, ControlStyle::knob },
+    { ParameterKey::crush, ControlStyle::knob },
+} };
+
+// The bottom strip's knobs, left to right.
+constexpr std::array<ParameterKey, 2> stripKnobs{ ParameterKey::mix, ParameterKey::gain };
+
+juce::String labelOf (ParameterKey key)
+{
+    return toJuceString (parameterSpec (key).label);
+}
+
+juce::StringArray choicesOf (const ParameterSpec& spec)
+{
+    juce::StringArray texts;
+    for (const auto choice : spec.choices)
+        texts.add (toJuceString (choice));
+    return texts;
 }
 
 const juce::Colour backgroundTop{ 0xff1a1722 };
@@ -40,7 +80,6 @@ PlinketAudioProcessorEditor::PlinketAudioProcessorEditor (PlinketAudioProcessor&
 
     buildMainPanel();
     buildBottomStrip();
-    attachButtonsAndBoxes();
     wirePresetBar();
     installInitMenus();
 
@@ -78,12 +117,7 @@ void PlinketAudioProcessorEditor::buildMainPanel()
 
     buildPowerPill();
 
-    holdPill.colour = palette::blush;
-    mainPanel.addAndMakeVisible (holdPill);
-    corePill.colour = palette::accent;
-    corePill.label = "PLINKET";
-    mainPanel.addAndMakeVisible (corePill);
-
+    buildPills();
     buildGridControls();
 }
 
@@ -99,66 +133,68 @@ void PlinketAudioProcessorEditor::buildPowerPill()
 
 void PlinketAudioProcessorEditor::toggleBypass()
 {
-    if (auto* bypass = processorRef.valueTreeState.getParameter ("bypass"))
-    {
-        bypass->beginChangeGesture();
-        bypass->setValueNotifyingHost (bypass->getValue() > 0.5f ? 0.0f : 1.0f);
-        bypass->endChangeGesture();
-    }
+    auto& bypass = processorRef.parameterFor (ParameterKey::bypass);
+    bypass.beginChangeGesture();
+    bypass.setValueNotifyingHost (bypass.getValue() > 0.5f ? 0.0f : 1.0f);
+    bypass.endChangeGesture();
+}
+
+void PlinketAudioProcessorEditor::buildPills()
+{
+    holdPill.colour = palette::blush;
+    holdPill.label = labelOf (ParameterKey::hold);
+    attachPill (mainPanel, holdPill, ParameterKey::hold);
+    corePill.colour = palette::accent;
+    corePill.label = labelOf (ParameterKey::repeatMode);
+    attachPill (mainPanel, corePill, ParameterKey::repeatMode);
 }
 
 void PlinketAudioProcessorEditor::buildGridControls()
 {
-    auto& state = processorRef.valueTreeState;
-    const auto accent = palette::accent;
-
-    addKnob (mainPanel, amountKnob, amountLabels, "AMOUNT", "pk_amount", accent);
-    addChoiceBox (mainPanel, rateBox, rateLabels, "RATE", choicesOf (state, "pk_rate"), accent);
-    addKnob (mainPanel, repeatsKnob, repeatsLabels, "REPEATS", "pk_repeats", accent);
-    addKnob (mainPanel, rollKnob, rollLabels, "ROLL", "pk_roll", accent);
-    addKnob (mainPanel, reverseKnob, reverseLabels, "REVERSE", "pk_reverse", accent);
-    addKnob (mainPanel, pitchKnob, pitchLabels, "PITCH", "pk_pitch", accent);
-    addKnob (mainPanel, seedKnob, seedLabels, "SEED", "pk_seed", accent);
-    addKnob (mainPanel, softKnob, softLabels, "DECLICK<>PUNCH", "pk_soft", accent);
-    addChoiceBox (mainPanel, patternBox, patternLabels, "PATTERN", choicesOf (state, "pk_pattern"), accent);
-    addKnob (mainPanel, glideKnob, glideLabels, "GLIDE", "pk_glide", accent);
-    addKnob (mainPanel, tapeKnob, tapeLabels, "TAPE", "pk_tape", accent);
-    addKnob (mainPanel, snipKnob, snipLabels, "SNIP", "pk_snip", accent);
-    addKnob (mainPanel, fadeKnob, fadeLabels, "FADE", "pk_fade", accent);
-    addKnob (mainPanel, filterKnob, filterLabels, "FILTER", "pk_filter", accent);
-    addKnob (mainPanel, crushKnob, crushLabels, "CRUSH", "pk_crush", accent);
-    addKnob (mainPanel, lengthKnob, lengthLabels, "LENGTH", "pk_length", accent);
+    for (const auto& place : gridPlaces)
+    {
+        if (place.style == ControlStyle::box)
+            addChoiceBox (mainPanel, place.key, palette::accent);
+        else
+            addKnob (mainPanel, place.key, palette::accent);
+    }
 
     // The longest name gets a smaller font and a box of its own width (see
     // layoutMainPanel), so it stays centred on its knob instead of spilling over.
-    softLabels.name.setFont (juce::FontOptions (7.6f, juce::Font::bold));
+    controlFor (ParameterKey::soft).name.setFont (juce::FontOptions (7.6f, juce::Font::bold));
 }
 
 void PlinketAudioProcessorEditor::buildBottomStrip()
 {
-    addBottomKnob (mixKnob, mixLabels, "MIX", "mix");
-    addBottomKnob (gainKnob, gainLabels, "OUT", "gain");
-    addAndMakeVisible (bypassPill);
+    for (const auto key : stripKnobs)
+        addKnob (*this, key, palette::text);
+
+    attachPill (*this, bypassPill, ParameterKey::bypass);
     addAndMakeVisible (hintPill);
 }
 
-void PlinketAudioProcessorEditor::attachButtonsAndBoxes()
+void PlinketAudioProcessorEditor::attachPill (juce::Component& parent, juce::Button& pill, ParameterKey key)
 {
-    using APVTS = juce::AudioProcessorValueTreeState;
-    auto& state = processorRef.valueTreeState;
+    parent.addAndMakeVisible (pill);
+    pillAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        processorRef.getParameterState(), parameterID (key), pill));
+}
 
-    rateAttachment = std::make_unique<APVTS::ComboBoxAttachment> (state, "pk_rate", rateBox);
-    patternAttachment = std::make_unique<APVTS::ComboBoxAttachment> (state, "pk_pattern", patternBox);
-    holdAttachment = std::make_unique<APVTS::ButtonAttachment> (state, "pk_hold", holdPill);
-    coreAttachment = std::make_unique<APVTS::ButtonAttachment> (state, "pk_core", corePill);
-    bypassAttachment = std::make_unique<APVTS::ButtonAttachment> (state, "bypass", bypassPill);
+PlinketAudioProcessorEditor::ParameterControl& PlinketAudioProcessorEditor::controlFor (ParameterKey key)
+{
+    for (auto& control : parameterControls)
+        if (control->spec.key == key)
+            return *control;
+
+    jassertfalse;
+    return *parameterControls.front();
 }
 
 void PlinketAudioProcessorEditor::restoreSavedSize()
 {
     // Read before the limits are set: setResizeLimits squeezes the still empty
     // editor up to the minimum size, and that resize overwrites uiScale.
-    const auto savedScale = processorRef.uiScale.load();
+    const auto savedScale = processorRef.getUiScale();
 
     setResizable (true, false);
     getConstrainer()->setFixedAspectRatio (designAspectRatio);
@@ -172,58 +208,65 @@ void PlinketAudioProcessorEditor::restoreSavedSize()
     setSize (scaledDesignSize (designWidth, savedScale), scaledDesignSize (designHeight, savedScale));
 }
 
-void PlinketAudioProcessorEditor::addKnob (juce::Component& parent, InitSlider& knob, ControlLabels& labels,
-                                           const juce::String& text, const juce::String& parameterID,
-                                           juce::Colour fillColour)
+PlinketAudioProcessorEditor::ParameterControl&
+    PlinketAudioProcessorEditor::addKnob (juce::Component& parent, ParameterKey key, juce::Colour fillColour)
 {
+    auto entry = std::make_unique<ParameterControl> (parameterSpec (key));
+    entry->knob = std::make_unique<InitSlider>();
+    auto& knob = *entry->knob;
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     knob.setColour (juce::Slider::rotarySliderFillColourId, fillColour);
-    parent.addAndMakeVisible (knob);
+    entry->knobAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+        processorRef.getParameterState(), parameterID (key), knob);
 
-    sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        processorRef.valueTreeState, parameterID, knob));
-
-    addLabels (parent, labels, text);
+    parameterControls.push_back (std::move (entry));
+    return addControl (parent, key, knob);
 }
 
-void PlinketAudioProcessorEditor::addChoiceBox (juce::Component& parent, InitComboBox& box, ControlLabels& labels,
-                                                const juce::String& text, const juce::StringArray& items,
-                                                juce::Colour accentColour)
+PlinketAudioProcessorEditor::ParameterControl&
+    PlinketAudioProcessorEditor::addChoiceBox (juce::Component& parent, ParameterKey key, juce::Colour accentColour)
 {
-    box.addItemList (items, 1);
+    const auto& spec = parameterSpec (key);
+    auto entry = std::make_unique<ParameterControl> (spec);
+    entry->box = std::make_unique<InitComboBox>();
+    auto& box = *entry->box;
+    box.addItemList (choicesOf (spec), 1);
     box.setColour (juce::ComboBox::outlineColourId, accentColour.withAlpha (0.45f));
     box.setColour (juce::ComboBox::arrowColourId, accentColour);
-    parent.addAndMakeVisible (box);
+    entry->boxAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
+        processorRef.getParameterState(), parameterID (key), box);
 
-    addLabels (parent, labels, text);
+    parameterControls.push_back (std::move (entry));
+    return addControl (parent, key, box);
 }
 
-void PlinketAudioProcessorEditor::addLabels (juce::Component& parent, ControlLabels& labels, const juce::String& text)
+// The control goes in just before its two labels, which is how tests and
+// screen readers find a control by the name printed above it.
+PlinketAudioProcessorEditor::ParameterControl&
+    PlinketAudioProcessorEditor::addControl (juce::Component& parent, ParameterKey key, juce::Component& control)
 {
-    labels.name.setText (text, juce::dontSendNotification);
-    labels.name.setJustificationType (juce::Justification::centred);
-    labels.name.setFont (juce::FontOptions (10.0f, juce::Font::bold));
-    parent.addAndMakeVisible (labels.name);
+    auto& entry = *parameterControls.back();
+    parent.addAndMakeVisible (control);
 
-    labels.value.setText ({}, juce::dontSendNotification);
-    labels.value.setJustificationType (juce::Justification::centred);
-    labels.value.setFont (juce::FontOptions (9.5f, juce::Font::plain));
-    labels.value.setColour (juce::Label::textColourId, palette::muted);
-    parent.addAndMakeVisible (labels.value);
-}
+    entry.name.setText (labelOf (key), juce::dontSendNotification);
+    entry.name.setJustificationType (juce::Justification::centred);
+    entry.name.setFont (juce::FontOptions (10.0f, juce::Font::bold));
+    parent.addAndMakeVisible (entry.name);
 
-void PlinketAudioProcessorEditor::addBottomKnob (InitSlider& knob, ControlLabels& labels, const juce::String& text,
-                                                 const juce::String& parameterID)
-{
-    addKnob (*this, knob, labels, text, parameterID, palette::text);
+    entry.value.setText ({}, juce::dontSendNotification);
+    entry.value.setJustificationType (juce::Justification::centred);
+    entry.value.setFont (juce::FontOptions (9.5f, juce::Font::plain));
+    entry.value.setColour (juce::Label::textColourId, palette::muted);
+    parent.addAndMakeVisible (entry.value);
+    return entry;
 }
 
 //==============================================================================
 void PlinketAudioProcessorEditor::resized()
 {
     scale = juce::jlimit (minimumScale, maximumScale, (float) getWidth() / (float) designWidth);
-    processorRef.uiScale.store (scale);
+    processorRef.setUiScale (scale);
 
     presetPill.setBounds (174, 16, 210, 24);
     layoutMainPanel();
@@ -247,60 +290,44 @@ void PlinketAudioProcessorEditor::layoutMainPanel()
     patchBay.setBounds (14, 32, 72, 76);
     mascot.setBounds (175, 34, 180, 160);
 
-    const std::array<GridSlot, 16> gridOrder{ {
-        { amountKnob, amountLabels },
-        { rateBox, rateLabels },
-        { lengthKnob, lengthLabels },
-        { repeatsKnob, repeatsLabels },
-        { rollKnob, rollLabels },
-        { reverseKnob, reverseLabels },
-        { pitchKnob, pitchLabels },
-        { softKnob, softLabels },
-        { seedKnob, seedLabels },
-        { patternBox, patternLabels },
-        { glideKnob, glideLabels },
-        { tapeKnob, tapeLabels },
-        { snipKnob, snipLabels },
-        { fadeKnob, fadeLabels },
-        { filterKnob, filterLabels },
-        { crushKnob, crushLabels },
-    } };
-    layoutGrid (gridOrder, 10, 204, 126, 8, 64, 48);
+    layoutGrid (10, 204, 126, 8, 64, 48);
 
-    auto& softName = softLabels.name;
-    softName.setBounds (softKnob.getX() + softKnob.getWidth() / 2 - 38, softName.getY(), 76, softName.getHeight());
+    auto& soft = controlFor (ParameterKey::soft);
+    const auto& softKnob = soft.control();
+    soft.name.setBounds (softKnob.getX() + softKnob.getWidth() / 2 - 38, soft.name.getY(), 76, soft.name.getHeight());
 }
 
-void PlinketAudioProcessorEditor::layoutGrid (std::span<const GridSlot> slots, int x0, int y0, int rowStep, int columns,
-                                              int cellWidth, int knobSize)
+void PlinketAudioProcessorEditor::layoutGrid (int x0, int y0, int rowStep, int columns, int cellWidth, int knobSize)
 {
-    for (size_t i = 0; i < slots.size(); ++i)
+    for (size_t i = 0; i < gridPlaces.size(); ++i)
     {
-        const auto& slot = slots[i];
+        auto& slot = *parameterControls[i];
         const auto cellX = x0 + cellWidth * ((int) i % columns);
         const auto cellY = y0 + rowStep * ((int) i / columns);
 
-        slot.labels.name.setBounds (cellX - 14, cellY, cellWidth + 28, 13);
+        slot.name.setBounds (cellX - 14, cellY, cellWidth + 28, 13);
 
-        const auto isBox = dynamic_cast<juce::ComboBox*> (&slot.control) != nullptr;
+        const auto isBox = slot.box != nullptr;
         const auto width = isBox ? std::min (cellWidth + 10, 86) : knobSize;
         const auto height = isBox ? 22 : knobSize;
         const auto y = isBox ? cellY + (knobSize - 22) / 2 + 15 : cellY + 15;
-        slot.control.setBounds (cellX + cellWidth / 2 - width / 2, y, width, height);
+        slot.control().setBounds (cellX + cellWidth / 2 - width / 2, y, width, height);
 
-        slot.labels.value.setBounds (cellX - 10, cellY + knobSize + 17, cellWidth + 20, 12);
+        slot.value.setBounds (cellX - 10, cellY + knobSize + 17, cellWidth + 20, 12);
     }
 }
 
 void PlinketAudioProcessorEditor::layoutBottomStrip()
 {
-    mixLabels.name.setBounds (149, 502, 90, 12);
-    mixKnob.setBounds (170, 514, 48, 48);
-    mixLabels.value.setBounds (149, 562, 90, 12);
-
-    gainLabels.name.setBounds (319, 502, 90, 12);
-    gainKnob.setBounds (340, 514, 48, 48);
-    gainLabels.value.setBounds (319, 562, 90, 12);
+    constexpr int knobSpacing = 170;
+    for (size_t i = 0; i < stripKnobs.size(); ++i)
+    {
+        auto& strip = *parameterControls[gridPlaces.size() + i];
+        const auto x = 149 + knobSpacing * (int) i;
+        strip.name.setBounds (x, 502, 90, 12);
+        strip.control().setBounds (x + 21, 514, 48, 48);
+        strip.value.setBounds (x, 562, 90, 12);
+    }
 
     bypassPill.setBounds (440, 525, 84, 26);
 }
@@ -383,8 +410,7 @@ void PlinketAudioProcessorEditor::paintBottomStrip (juce::Graphics& g) const
 void PlinketAudioProcessorEditor::timerCallback()
 {
     followBypass();
-    animateMascot();
-    animatePatchBay();
+    animateMascotAndPatchBay();
     updateValueReadouts();
     refreshPresetDisplay();
     showHoverHint();
@@ -393,7 +419,7 @@ void PlinketAudioProcessorEditor::timerCallback()
 
 void PlinketAudioProcessorEditor::followBypass()
 {
-    const auto effectOn = processorRef.bypassParam->load() < 0.5f;
+    const auto effectOn = processorRef.getParameterValue (ParameterKey::bypass) < 0.5f;
     if (powerPill.getToggleState() != effectOn)
         powerPill.setToggleState (effectOn, juce::dontSendNotification);
 
@@ -402,52 +428,11 @@ void PlinketAudioProcessorEditor::followBypass()
     mainPanel.setAlpha (effectOn ? 1.0f : 0.45f);
 }
 
-void PlinketAudioProcessorEditor::animateMascot()
+void PlinketAudioProcessorEditor::animateMascotAndPatchBay()
 {
-    mascot.time += 1.0 / 30.0;
-
-    const auto flash = processorRef.triggerFlash.load();
-    const auto kind = processorRef.triggerKind.load();
-    mascot.mode = (int) kind;
-    mascot.amount = processorRef.amountParam->load();
-
-    // The engine sets its flash to 1 at every repeat and lets it decay, so a
-    // clear rise between two ticks means a new trigger.
-    if (flash > prevTriggerFlash + 0.25f)
-        mascot.kick = (mascot.amount * 16.0f + 5.0f) * (animRandom.nextBool() ? 1.0f : -1.0f);
-    prevTriggerFlash = flash;
-
-    mascot.level += (flash - mascot.level) * 0.4f;
-    mascot.kick *= 0.72f;
-
-    constexpr juce::uint32 reversedRepeat = 2, pitchedRepeat = 3;
-    if (kind == reversedRepeat)
-        mascot.spin += 0.55f;
-    else
-        mascot.spin *= 0.85f;
-
-    const auto leanTarget = kind == pitchedRepeat ? 0.55f : 0.0f;
-    mascot.lean += (leanTarget - mascot.lean) * 0.35f;
-
-    if (mascot.blink <= 0.0f && animRandom.nextFloat() < 0.012f)
-        mascot.blink = 1.0f;
-    mascot.blink = std::max (mascot.blink - 0.18f, 0.0f);
-
-    mascot.repaint();
-}
-
-void PlinketAudioProcessorEditor::animatePatchBay()
-{
-    patchBay.time = mascot.time;
-
-    if (std::abs (mascot.kick) > 3.5f)
-        patchBay.pulse = 1.0f;
-    patchBay.pulse *= 0.82f;
-
-    const auto holdTarget = processorRef.holdParam->load() > 0.5f ? 1.0f : 0.0f;
-    patchBay.holdGlow += (holdTarget - patchBay.holdGlow) * 0.18f;
-
-    patchBay.repaint();
+    mascot.follow (processorRef.getTriggerFlash(), processorRef.getTriggerKind(),
+                   processorRef.getParameterValue (ParameterKey::amount));
+    patchBay.follow (mascot.time, mascot.isKicking(), processorRef.getParameterValue (ParameterKey::hold) > 0.5f);
 }
 
 void PlinketAudioProcessorEditor::fadeHint()
@@ -473,25 +458,9 @@ void PlinketAudioProcessorEditor::fadeHint()
 // always says what the control shows.
 void PlinketAudioProcessorEditor::updateValueReadouts()
 {
-    const auto show = [] (ControlLabels& labels, const juce::String& text)
-    { labels.value.setText (text, juce::dontSendNotification); };
-
-    show (amountLabels, readout::percent (amountKnob.getValue()));
-    show (repeatsLabels, readout::wholeNumber (repeatsKnob.getValue()));
-    show (rollLabels, readout::roll (rollKnob.getValue()));
-    show (reverseLabels, readout::percent (reverseKnob.getValue()));
-    show (pitchLabels, readout::pitch (pitchKnob.getValue()));
-    show (seedLabels, readout::wholeNumber (seedKnob.getValue()));
-    show (softLabels, readout::declickPunch (softKnob.getValue()));
-    show (rateLabels, rateBox.getText());
-    show (patternLabels, patternBox.getText());
-    show (glideLabels, readout::glide (glideKnob.getValue()));
-    show (tapeLabels, readout::percent (tapeKnob.getValue()));
-    show (snipLabels, readout::percent (snipKnob.getValue()));
-    show (fadeLabels, readout::fade (fadeKnob.getValue()));
-    show (filterLabels, readout::filter (filterKnob.getValue()));
-    show (crushLabels, readout::percent (crushKnob.getValue()));
-    show (lengthLabels, readout::length (lengthKnob.getValue()));
-    show (mixLabels, readout::percent (mixKnob.getValue()));
-    show (gainLabels, readout::decibels (gainKnob.getValue()));
+    for (auto& entry : parameterControls)
+    {
+        const auto text = entry->box != nullptr ? entry->box->getText() : readout::of (entry->spec, entry->knob->getValue());
+        entry->value.setText (text, juce::dontSendNotification);
+    }
 }

@@ -13,12 +13,11 @@
 #include "editor/SectionPanel.h"
 #include "editor/VezizadLookAndFeel.h"
 #include "presets/PresetList.h"
+#include "processor/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <memory>
-#include <span>
 #include <vector>
 
 class PlinketAudioProcessor;
@@ -49,48 +48,40 @@ public:
     static constexpr float maximumScale = 1.3f;
 
 private:
-    // The name above a control and its value readout below.
-    struct ControlLabels
+    // A control bound to one parameter of the table: a knob or a choice box,
+    // with the parameter's label above it and its readout below.
+    struct ParameterControl
     {
-        juce::Label name, value;
-    };
+        explicit ParameterControl (const ParameterSpec& specToUse) : spec (specToUse) {}
 
-    struct GridSlot
-    {
-        juce::Component& control;
-        ControlLabels& labels;
+        juce::Component& control() { return knob != nullptr ? static_cast<juce::Component&> (*knob) : *box; }
+
+        const ParameterSpec& spec;
+        std::unique_ptr<InitSlider> knob;
+        std::unique_ptr<InitComboBox> box;
+        juce::Label name, value;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> knobAttachment;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> boxAttachment;
     };
 
     void timerCallback() override;
 
     void buildMainPanel();
     void buildPowerPill();
+    void buildPills();
     void buildGridControls();
     void buildBottomStrip();
-    void attachButtonsAndBoxes();
     void wirePresetBar();
     void installInitMenus();
     void installHoverHints();
     void restoreSavedSize();
 
-    void addKnob (juce::Component& parent, InitSlider& knob, ControlLabels& labels, const juce::String& text,
-                  const juce::String& parameterID, juce::Colour fillColour);
-    void addChoiceBox (juce::Component& parent, InitComboBox& box, ControlLabels& labels, const juce::String& text,
-                       const juce::StringArray& items, juce::Colour accentColour);
-    void addLabels (juce::Component& parent, ControlLabels& labels, const juce::String& text);
-    void addBottomKnob (InitSlider& knob, ControlLabels& labels, const juce::String& text,
-                        const juce::String& parameterID);
+    ParameterControl& addKnob (juce::Component& parent, ParameterKey key, juce::Colour fillColour);
+    ParameterControl& addChoiceBox (juce::Component& parent, ParameterKey key, juce::Colour accentColour);
+    ParameterControl& addControl (juce::Component& parent, ParameterKey key, juce::Component& control);
+    void attachPill (juce::Component& parent, juce::Button& pill, ParameterKey key);
     void toggleBypass();
-
-    // A knob, the parameter it is attached to and its labels.
-    struct AttachedKnob
-    {
-        InitSlider& knob;
-        const char* parameterID;
-        ControlLabels& labels;
-    };
-
-    std::array<AttachedKnob, 16> attachedKnobs();
+    ParameterControl& controlFor (ParameterKey key);
 
     void refreshPresetList();
     void loadPresetAt (int index);
@@ -100,7 +91,7 @@ private:
     void confirmDeletePreset();
     void refreshPresetDisplay();
     void refreshKnobReturnValues();
-    void showInitMenu (juce::Component& control, const juce::String& parameterID);
+    void showInitMenu (juce::Component& control, ParameterKey key);
 
     void presetMenuClosed (int result);
     void openSaveDialog (const juce::String& message, const juce::String& suggestedName);
@@ -109,12 +100,11 @@ private:
     void savePresetAs (const juce::String& name);
     juce::File presetFileToDelete() const;
     void deleteConfirmationAnswered (const juce::File& target, int result);
-    void returnToPresetValue (const juce::String& parameterID);
+    void returnToPresetValue (ParameterKey key);
     void closeOwnMenusAndDialogs();
 
     void layoutMainPanel();
-    void layoutGrid (std::span<const GridSlot> slots, int x0, int y0, int rowStep, int columns, int cellWidth,
-                     int knobSize);
+    void layoutGrid (int x0, int y0, int rowStep, int columns, int cellWidth, int knobSize);
     void layoutBottomStrip();
     void applyScaleToChildren();
 
@@ -123,8 +113,7 @@ private:
     void paintBottomStrip (juce::Graphics& g) const;
 
     void followBypass();
-    void animateMascot();
-    void animatePatchBay();
+    void animateMascotAndPatchBay();
     void showHoverHint();
     void fadeHint();
     void updateValueReadouts();
@@ -144,25 +133,13 @@ private:
     HoldPill holdPill;
     HoldPill corePill;
 
-    InitComboBox rateBox, patternBox;
-    InitSlider amountKnob, repeatsKnob, rollKnob, reverseKnob, pitchKnob, seedKnob, softKnob, glideKnob, tapeKnob,
-        snipKnob, fadeKnob, filterKnob, crushKnob, lengthKnob;
-    ControlLabels amountLabels, rateLabels, repeatsLabels, rollLabels, reverseLabels, pitchLabels, seedLabels,
-        softLabels, patternLabels, glideLabels, tapeLabels, snipLabels, fadeLabels, filterLabels, crushLabels,
-        lengthLabels;
-
-    InitSlider mixKnob, gainKnob;
-    ControlLabels mixLabels, gainLabels;
+    // The grid's controls row by row, then the bottom strip's knobs.
+    std::vector<std::unique_ptr<ParameterControl>> parameterControls;
     BypassPill bypassPill;
     HintPill hintPill;
 
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rateAttachment, patternAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> holdAttachment, coreAttachment,
-        bypassAttachment;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> pillAttachments;
 
-    float prevTriggerFlash = 0.0f;
-    juce::Random animRandom;
     int hintTicks = 0;
     float scale = 1.0f;
 

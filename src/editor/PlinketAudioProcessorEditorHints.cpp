@@ -25,19 +25,22 @@ void PlinketAudioProcessorEditor::installHoverHints()
 {
     // A knob being dragged shows its readout in the hint too, so the value can
     // be read with the pointer covering the knob.
-    for (const auto& [knob, parameterID, labels] : attachedKnobs())
-        hoverHints.watch (knob,
-                          [id = std::string_view (parameterID), &value = labels.value] (juce::Point<int>, bool dragging)
-                          { return dragging ? hintWithValue (id, value.getText()) : hintFor (id); });
+    for (auto& entry : parameterControls)
+    {
+        const auto id = entry->spec.id;
+        if (entry->knob != nullptr)
+            hoverHints.watch (*entry->knob, [id, &value = entry->value] (juce::Point<int>, bool dragging)
+                              { return dragging ? hintWithValue (id, value.getText()) : hintFor (id); });
+        else
+            hoverHints.watch (*entry->box, [id] (juce::Point<int>, bool) { return hintFor (id); });
+    }
 
     const auto watchFixed = [this] (juce::Component& control, std::string_view key)
     { hoverHints.watch (control, [key] (juce::Point<int>, bool) { return hintFor (key); }); };
 
-    watchFixed (rateBox, "pk_rate");
-    watchFixed (patternBox, "pk_pattern");
-    watchFixed (holdPill, "pk_hold");
-    watchFixed (corePill, "pk_core");
-    watchFixed (bypassPill, "bypass");
+    watchFixed (holdPill, parameterSpec (ParameterKey::hold).id);
+    watchFixed (corePill, parameterSpec (ParameterKey::repeatMode).id);
+    watchFixed (bypassPill, parameterSpec (ParameterKey::bypass).id);
     watchFixed (powerPill, hintKeys::powerPill);
     watchFixed (patchBay, hintKeys::patchBay);
     watchFixed (*resizeCorner, hintKeys::resizeCorner);

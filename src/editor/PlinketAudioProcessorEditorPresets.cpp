@@ -50,7 +50,7 @@ void hide (const SafeDialog& dialog)
 
 void PlinketAudioProcessorEditor::wirePresetBar()
 {
-    processorRef.installFactoryPresets();
+    processorRef.getPresets().installFactoryPresets();
     refreshPresetList();
 
     presetPill.onPrevious = [this] { stepPreset (-1); };
@@ -64,42 +64,23 @@ void PlinketAudioProcessorEditor::wirePresetBar()
 
 void PlinketAudioProcessorEditor::installInitMenus()
 {
-    const auto install = [this] (auto& control, const juce::String& parameterID)
-    { control.onInit = [this, &control, parameterID] { showInitMenu (control, parameterID); }; };
+    for (auto& entry : parameterControls)
+    {
+        const auto key = entry->spec.key;
+        auto& control = entry->control();
+        const auto showMenu = [this, &control, key] { showInitMenu (control, key); };
 
-    for (const auto& attached : attachedKnobs())
-        install (attached.knob, attached.parameterID);
-
-    install (rateBox, "pk_rate");
-    install (patternBox, "pk_pattern");
-}
-
-std::array<PlinketAudioProcessorEditor::AttachedKnob, 16> PlinketAudioProcessorEditor::attachedKnobs()
-{
-    return { {
-        { amountKnob, "pk_amount", amountLabels },
-        { repeatsKnob, "pk_repeats", repeatsLabels },
-        { rollKnob, "pk_roll", rollLabels },
-        { reverseKnob, "pk_reverse", reverseLabels },
-        { pitchKnob, "pk_pitch", pitchLabels },
-        { seedKnob, "pk_seed", seedLabels },
-        { softKnob, "pk_soft", softLabels },
-        { glideKnob, "pk_glide", glideLabels },
-        { tapeKnob, "pk_tape", tapeLabels },
-        { snipKnob, "pk_snip", snipLabels },
-        { fadeKnob, "pk_fade", fadeLabels },
-        { filterKnob, "pk_filter", filterLabels },
-        { crushKnob, "pk_crush", crushLabels },
-        { lengthKnob, "pk_length", lengthLabels },
-        { mixKnob, "mix", mixLabels },
-        { gainKnob, "gain", gainLabels },
-    } };
+        if (entry->knob != nullptr)
+            entry->knob->onInit = showMenu;
+        else
+            entry->box->onInit = showMenu;
+    }
 }
 
 //==============================================================================
 void PlinketAudioProcessorEditor::refreshPresetList()
 {
-    presetList.refresh (processorRef.getFactoryPresetFolder(), processorRef.getUserPresetFolder());
+    presetList.refresh (factoryPresetFolder(), userPresetFolder());
 }
 
 void PlinketAudioProcessorEditor::loadPresetAt (int index)
@@ -108,7 +89,7 @@ void PlinketAudioProcessorEditor::loadPresetAt (int index)
     if (! juce::isPositiveAndBelow (index, files.size()))
         return;
 
-    if (processorRef.loadPresetFile (files.getReference (index), presetList.isFactoryEntry (index)))
+    if (processorRef.getPresets().loadPresetFile (files.getReference (index), presetList.isFactoryEntry (index)))
     {
         refreshPresetDisplay();
         refreshKnobReturnValues();
@@ -118,13 +99,13 @@ void PlinketAudioProcessorEditor::loadPresetAt (int index)
 // Walks the list as it was last read, so the arrows never wait for the disk.
 void PlinketAudioProcessorEditor::stepPreset (int delta)
 {
-    loadPresetAt (presetList.getStepTarget (processorRef.getPresetName(), delta));
+    loadPresetAt (presetList.getStepTarget (processorRef.getPresets().getPresetName(), delta));
 }
 
 void PlinketAudioProcessorEditor::refreshPresetDisplay()
 {
-    const auto name = processorRef.getPresetName();
-    const auto clean = processorRef.matchesPresetBaseline();
+    const auto name = processorRef.getPresets().getPresetName();
+    const auto clean = processorRef.getPresets().matchesBaseline();
 
     if (name == shownPresetName && clean == shownPresetClean)
         return;
@@ -140,9 +121,10 @@ void PlinketAudioProcessorEditor::refreshPresetDisplay()
 
 void PlinketAudioProcessorEditor::refreshKnobReturnValues()
 {
-    for (const auto& attached : attachedKnobs())
-        attached.knob.setDoubleClickReturnValue (true, processorRef.getPresetBaselineValue (attached.parameterID),
-                                                 juce::ModifierKeys::altModifier);
+    for (auto& entry : parameterControls)
+        if (entry->knob != nullptr)
+            entry->knob->setDoubleClickReturnValue (true, processorRef.getPresets().getBaselineValue (entry->spec.key),
+                                                    juce::ModifierKeys::altModifier);
 }
 
 //==============================================================================
@@ -150,7 +132,7 @@ void PlinketAudioProcessorEditor::showPresetMenu()
 {
     refreshPresetList();
 
-    auto menu = createPresetMenu (presetList, processorRef.getPresetName(), processorRef.getPresetIsFactory());
+    auto menu = createPresetMenu (presetList, processorRef.getPresets().getPresetName(), processorRef.getPresets().isFactoryPreset());
     menu.setLookAndFeel (&lookAndFeel);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (presetPill).withMinimumWidth (170),
                         [editor = SafeEditor (this)] (int result)
@@ -184,7 +166,7 @@ void PlinketAudioProcessorEditor::presetMenuClosed (int result)
 void PlinketAudioProcessorEditor::showSavePresetDialog()
 {
     // A factory preset cannot be overwritten, so its name is no useful start.
-    const auto suggestedName = processorRef.getPresetIsFactory() ? juce::String() : processorRef.getPresetName();
+    const auto suggestedName = processorRef.getPresets().isFactoryPreset() ? juce::String() : processorRef.getPresets().getPresetName();
     openSaveDialog ("Name your plinket:", suggestedName);
 }
 
@@ -217,7 +199,7 @@ void PlinketAudioProcessorEditor::saveDialogAnswered (juce::AlertWindow& dialog,
     // Different names can share a file ("Kick #1" and "Kick 1"); saving one
     // must not silently replace the other.
     const auto replaced =
-        presetReplacedBySaving (processorRef.getUserPresetFolder(), name, PlinketAudioProcessor::stateType);
+        presetReplacedBySaving (userPresetFolder(), name, stateTreeType);
 
     if (replaced.isEmpty())
         savePresetAs (name);
@@ -244,7 +226,7 @@ void PlinketAudioProcessorEditor::confirmReplacingPreset (const juce::String& na
 
 void PlinketAudioProcessorEditor::savePresetAs (const juce::String& name)
 {
-    if (processorRef.saveUserPreset (name).existsAsFile())
+    if (processorRef.getPresets().saveUserPreset (name).existsAsFile())
     {
         refreshPresetList();
         refreshPresetDisplay();
@@ -254,19 +236,19 @@ void PlinketAudioProcessorEditor::savePresetAs (const juce::String& name)
 
     // The producer sees why nothing was saved and can try another name; the
     // loaded preset stays as it was.
-    openSaveDialog ("Could not save '" + name + "' into " + processorRef.getUserPresetFolder().getFullPathName()
+    openSaveDialog ("Could not save '" + name + "' into " + userPresetFolder().getFullPathName()
                         + ". Try another name, or check that this folder can be written:",
                     name);
 }
 
 void PlinketAudioProcessorEditor::confirmDeletePreset()
 {
-    if (processorRef.getPresetIsFactory())
+    if (processorRef.getPresets().isFactoryPreset())
         return;
 
     // Fixed now, so the answer deletes the preset the question named even if
     // another one is loaded meanwhile.
-    const auto name = processorRef.getPresetName();
+    const auto name = processorRef.getPresets().getPresetName();
     const auto target = presetFileToDelete();
 
     auto dialog = std::make_unique<juce::AlertWindow> (
@@ -291,15 +273,15 @@ void PlinketAudioProcessorEditor::confirmDeletePreset()
 // name that cannot be a user preset's file gives no file to delete.
 juce::File PlinketAudioProcessorEditor::presetFileToDelete() const
 {
-    if (const auto loadedFrom = processorRef.getPresetFile(); loadedFrom != juce::File())
+    if (const auto loadedFrom = processorRef.getPresets().getPresetFile(); loadedFrom != juce::File())
         return loadedFrom;
 
-    return userPresetFileFor (processorRef.getUserPresetFolder(), processorRef.getPresetName());
+    return userPresetFileFor (userPresetFolder(), processorRef.getPresets().getPresetName());
 }
 
 void PlinketAudioProcessorEditor::deleteConfirmationAnswered (const juce::File& target, int result)
 {
-    if (result != confirmResult || ! processorRef.deleteUserPreset (target))
+    if (result != confirmResult || ! processorRef.getPresets().deleteUserPreset (target))
         return;
 
     // The deleted preset cannot stay loaded: fall back to the first entry,
@@ -309,29 +291,26 @@ void PlinketAudioProcessorEditor::deleteConfirmationAnswered (const juce::File& 
 }
 
 //==============================================================================
-void PlinketAudioProcessorEditor::showInitMenu (juce::Component& control, const juce::String& parameterID)
+void PlinketAudioProcessorEditor::showInitMenu (juce::Component& control, ParameterKey key)
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lookAndFeel);
     menu.addItem (initItemID, "INIT");
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (control).withMinimumWidth (60),
-                        [editor = SafeEditor (this), parameterID] (int result)
+                        [editor = SafeEditor (this), key] (int result)
                         {
                             if (editor != nullptr && result == initItemID)
-                                editor->returnToPresetValue (parameterID);
+                                editor->returnToPresetValue (key);
                         });
 }
 
-void PlinketAudioProcessorEditor::returnToPresetValue (const juce::String& parameterID)
+void PlinketAudioProcessorEditor::returnToPresetValue (ParameterKey key)
 {
-    auto* parameter = processorRef.valueTreeState.getParameter (parameterID);
-    if (parameter == nullptr)
-        return;
-
-    const auto value = processorRef.getPresetBaselineValue (parameterID);
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    parameter->endChangeGesture();
+    auto& parameter = processorRef.parameterFor (key);
+    const auto value = processorRef.getPresets().getBaselineValue (key);
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    parameter.endChangeGesture();
 }
 
 // Menus and dialogs are windows of their own, drawn with this editor's look

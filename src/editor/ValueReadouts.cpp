@@ -1,6 +1,5 @@
 #include "editor/ValueReadouts.h"
 
-#include <array>
 #include <cmath>
 
 namespace readout
@@ -68,14 +67,45 @@ juce::String filter (double value)
     return directionAndPercent (juce::roundToInt (std::abs (value) * 100.0), value > 0.0, "HP", "LP");
 }
 
-juce::String length (double value)
+juce::String choice (std::span<const std::string_view> choices, double value)
 {
-    static const std::array<const char*, 6> names{ "AUTO", "1/8", "1 BEAT", "2 BEATS", "1 BAR", "2 BARS" };
-    return names[(size_t) juce::jlimit (0, (int) names.size() - 1, juce::roundToInt (value))];
+    if (choices.empty())
+        return {};
+    return toJuceString (choices[(size_t) juce::jlimit (0, (int) choices.size() - 1, juce::roundToInt (value))]);
 }
 
 juce::String decibels (double value)
 {
     return juce::String (value, 1) + " dB";
+}
+
+juce::String of (const ParameterSpec& spec, double value)
+{
+    switch (spec.readout)
+    {
+        case ReadoutRule::percent:
+            return percent (value);
+        case ReadoutRule::wholeNumber:
+            return wholeNumber (value);
+        case ReadoutRule::roll:
+            return roll (value);
+        case ReadoutRule::pitch:
+            return pitch (value);
+        case ReadoutRule::declickPunch:
+            return declickPunch (value);
+        case ReadoutRule::glide:
+            return glide (value);
+        case ReadoutRule::fade:
+            return fade (value);
+        case ReadoutRule::filter:
+            return filter (value);
+        case ReadoutRule::choiceText:
+            return choice (spec.choices, value);
+        case ReadoutRule::decibels:
+            return decibels (value);
+        case ReadoutRule::none:
+            break;
+    }
+    return {};
 }
 } // namespace readout

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 // The words under each control. Every rule takes the control's value in its
@@ -31,9 +33,12 @@ juce::String fade (double value);
 // -1..1; "LP 20 %" below the centre, "HP 20 %" above, "OFF".
 juce::String filter (double value);
 
-// A choice index; values outside the list read as its nearest end.
-juce::String length (double value);
+// A choice index as the choice's text; values outside the list read as its nearest end.
+juce::String choice (std::span<const std::string_view> choices, double value);
 
 // Decibels with one decimal: "-3.5 dB".
 juce::String decibels (double value);
+
+// The readout the parameter's rule gives; empty for parameters without one.
+juce::String of (const ParameterSpec& spec, double value);
 } // namespace readout

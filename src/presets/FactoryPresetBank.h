@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -8,7 +10,7 @@
 // holds its index, an int its whole number).
 struct FactoryPresetSetting
 {
-    const char* parameterID;
+    ParameterKey parameter;
     float value;
 };
 
@@ -19,8 +21,7 @@ struct FactoryPreset
     std::vector<FactoryPresetSetting> settings;
 };
 
-// The bank in the order its files are written.
+// The bank in the order the preset menu and stepping present it.
 const std::vector<FactoryPreset>& getFactoryPresetBank();
 
-// The bank's names in the order the preset menu and stepping present them.
 juce::StringArray getFactoryPresetNames();

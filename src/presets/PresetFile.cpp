@@ -1,6 +1,5 @@
 #include "presets/PresetFile.h"
 
-#include "presets/PresetParameters.h"
 #include "processor/StoredXmlText.h"
 
 #include <cmath>
@@ -19,6 +18,30 @@ juce::String presetFileNameFor (const juce::String& presetName)
     return presetEntryName (presetName) + presetExtension;
 }
 } // namespace
+
+juce::File presetRootFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Application Support")
+        .getChildFile ("Orvane")
+        .getChildFile ("Plinket")
+        .getChildFile ("Presets");
+}
+
+juce::File factoryPresetFolder()
+{
+    return presetRootFolder().getChildFile ("Factory");
+}
+
+juce::File userPresetFolder()
+{
+    return presetRootFolder().getChildFile ("User");
+}
+
+juce::File factoryInstallMarker()
+{
+    return presetRootFolder().getChildFile (".factory-v3");
+}
 
 juce::String presetEntryName (const juce::String& presetName)
 {
@@ -99,15 +122,11 @@ std::optional<float> findPresetValue (const juce::ValueTree& preset, const juce:
     return std::nullopt;
 }
 
-float defaultInParameterUnits (const juce::RangedAudioParameter& parameter)
+float presetValueOnLoading (const juce::ValueTree& preset, const ParameterSpec& spec, float currentValue,
+                            float defaultValue)
 {
-    return parameter.convertFrom0to1 (parameter.getDefaultValue());
-}
+    if (const auto stored = findPresetValue (preset, toJuceString (spec.id)))
+        return *stored;
 
-float valueWhenUnmentioned (const juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
-{
-    if (isDefaultedWhenAbsent (parameterID))
-        return defaultInParameterUnits (*state.getParameter (parameterID));
-
-    return state.getRawParameterValue (parameterID)->load();
+    return spec.presetRole == PresetRole::defaultedWhenAbsent ? defaultValue : currentValue;
 }

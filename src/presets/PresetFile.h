@@ -1,8 +1,23 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/ParameterTable.h"
+
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
+
+// The type of the state tree, which project states and preset files share.
+inline const juce::Identifier stateTreeType{ "PlinketState" };
+
+// The preset library on disk, as the plug-in writes it and every program that
+// reads it finds it: the factory and user folders under one root per user.
+juce::File presetRootFolder();
+juce::File factoryPresetFolder();
+juce::File userPresetFolder();
+
+// Left by the current factory install. An older marker, or none, means the
+// factory folder is written anew.
+juce::File factoryInstallMarker();
 
 // The name of a preset's file without ".xml", which also names its entry in the
 // preset list: the framework's legal file name of the preset name, shortened at
@@ -38,8 +53,8 @@ juce::ValueTree readPresetFile (const juce::File& file, const juce::Identifier& 
 // value, and values that are not a number, are passed over.
 std::optional<float> findPresetValue (const juce::ValueTree& preset, const juce::String& parameterID);
 
-// The parameter's default, in its own units.
-float defaultInParameterUnits (const juce::RangedAudioParameter& parameter);
-
-// Where an existing parameter stands when a preset file does not mention it.
-float valueWhenUnmentioned (const juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
+// The value a preset gives a parameter it carries when it loads: the value it
+// stores, or, when it stores none, the parameter's default or its current value
+// as the parameter's preset role says.
+float presetValueOnLoading (const juce::ValueTree& preset, const ParameterSpec& spec, float currentValue,
+                            float defaultValue);

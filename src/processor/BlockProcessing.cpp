@@ -8,19 +8,10 @@ constexpr double lengthBeatsByIndex[]{ 0.0, 0.5, 1.0, 2.0, 4.0, 8.0 };
 constexpr float landingTolerance = 1.0e-5f;
 constexpr float bypassLandingTolerance = 1.0e-4f;
 
-bool isOn (const std::atomic<float>* handle) noexcept
-{
-    return handle->load (std::memory_order_relaxed) > 0.5f;
-}
-
-float valueOf (const std::atomic<float>* handle) noexcept
-{
-    return handle->load (std::memory_order_relaxed);
-}
-
 float decibelsToGain (float decibels) noexcept
 {
-    return std::pow (10.0f, 0.05f * juce::jlimit (-24.0f, 12.0f, decibels));
+    const auto& gain = parameterSpec (ParameterKey::gain);
+    return std::pow (10.0f, 0.05f * juce::jlimit (gain.minimum, gain.maximum, decibels));
 }
 
 // 0 is full declick, 0.5 neither, 1 full punch.
@@ -80,10 +71,10 @@ void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     smoothingCoeff = 1.0f - std::exp (-1.0f / (float) (currentSampleRate * 0.01));
 
     // A host that prepares while bypassed starts fully dry, without a ramp.
-    bypassEngaged = isOn (bypassParam);
+    bypassEngaged = isOn (ParameterKey::bypass);
     bypassMix = bypassEngaged ? 1.0f : 0.0f;
-    smoothedMix = juce::jlimit (0.0f, 1.0f, valueOf (mixParam));
-    smoothedGain = decibelsToGain (valueOf (gainParam));
+    smoothedMix = juce::jlimit (0.0f, 1.0f, getParameterValue (ParameterKey::mix));
+    smoothedGain = decibelsToGain (getParameterValue (ParameterKey::gain));
     hostTransport.reset();
 }
 
@@ -99,26 +90,29 @@ void PlinketAudioProcessor::reset()
 
 EngineSettings PlinketAudioProcessor::readEngineSettings() const
 {
+    using enum ParameterKey;
+    const auto value = [this] (ParameterKey key) { return getParameterValue (key); };
+
     EngineSettings s;
-    s.amount = valueOf (amountParam);
-    s.rateIndex = (int) valueOf (rateParam);
-    s.repeats = (int) valueOf (repeatsParam);
-    s.reverseChance = valueOf (reverseParam);
-    s.pitch = valueOf (pitchParam);
-    s.seed = (int) valueOf (seedParam);
-    splitDeclickPunch (valueOf (softParam), s.declick, s.punch);
-    s.glide = valueOf (glideParam);
-    s.tape = valueOf (tapeParam);
-    s.filter = valueOf (filterParam);
-    s.patternIndex = (int) valueOf (patternParam);
-    s.hold = isOn (holdParam);
-    s.repeatOn = isOn (coreParam);
-    s.lengthBeats = lengthBeatsByIndex[juce::jlimit (0, 5, (int) valueOf (lengthParam))];
+    s.amount = value (amount);
+    s.rateIndex = (int) value (rate);
+    s.repeats = (int) value (repeats);
+    s.reverseChance = value (reverse);
+    s.pitch = value (pitch);
+    s.seed = (int) value (seed);
+    splitDeclickPunch (value (soft), s.declick, s.punch);
+    s.glide = value (glide);
+    s.tape = value (tape);
+    s.filter = value (filter);
+    s.patternIndex = (int) value (pattern);
+    s.hold = isOn (hold);
+    s.repeatOn = isOn (repeatMode);
+    s.lengthBeats = lengthBeatsByIndex[juce::jlimit (0, 5, (int) value (length))];
     s.lengthFixed = s.lengthBeats > 0.0;
-    s.roll = valueOf (rollParam);
-    s.fade = valueOf (fadeParam);
-    s.snip = valueOf (snipParam);
-    s.crush = valueOf (crushParam);
+    s.roll = value (roll);
+    s.fade = value (fade);
+    s.snip = value (snip);
+    s.crush = value (crush);
     return s;
 }
 
@@ -136,7 +130,7 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // Read in every block, bypassed or not, so no position a host tells once is missed.
     const auto transport = hostTransport.forBlock (getPlayHead(), numSamples, currentSampleRate);
 
-    const bool bypassOn = isOn (bypassParam);
+    const bool bypassOn = isOn (ParameterKey::bypass);
     if (bypassOn && bypassMix >= 1.0f)
     {
         bypassEngaged = true;
@@ -153,8 +147,8 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
-    const float mixTarget = juce::jlimit (0.0f, 1.0f, valueOf (mixParam));
-    const float gainTarget = decibelsToGain (valueOf (gainParam));
+    const float mixTarget = juce::jlimit (0.0f, 1.0f, getParameterValue (ParameterKey::mix));
+    const float gainTarget = decibelsToGain (getParameterValue (ParameterKey::gain));
 
     for (int offset = 0; offset < numSamples; offset += maxBlockSize)
     {

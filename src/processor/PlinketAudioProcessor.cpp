@@ -1,38 +1,18 @@
 #include "PlinketAudioProcessor.h"
 
 #include "editor/PlinketAudioProcessorEditor.h"
+#include "presets/PresetFile.h"
 
 PlinketAudioProcessor::PlinketAudioProcessor() :
     juce::AudioProcessor (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-    valueTreeState (*this, nullptr, stateType, createParameterLayout())
+    valueTreeState (*this, nullptr, stateTreeType, createParameterLayout())
 {
-    amountParam = valueTreeState.getRawParameterValue ("pk_amount");
-    rateParam = valueTreeState.getRawParameterValue ("pk_rate");
-    lengthParam = valueTreeState.getRawParameterValue ("pk_length");
-    repeatsParam = valueTreeState.getRawParameterValue ("pk_repeats");
-    rollParam = valueTreeState.getRawParameterValue ("pk_roll");
-    softParam = valueTreeState.getRawParameterValue ("pk_soft");
-    reverseParam = valueTreeState.getRawParameterValue ("pk_reverse");
-    pitchParam = valueTreeState.getRawParameterValue ("pk_pitch");
-    seedParam = valueTreeState.getRawParameterValue ("pk_seed");
-    glideParam = valueTreeState.getRawParameterValue ("pk_glide");
-    tapeParam = valueTreeState.getRawParameterValue ("pk_tape");
-    snipParam = valueTreeState.getRawParameterValue ("pk_snip");
-    fadeParam = valueTreeState.getRawParameterValue ("pk_fade");
-    filterParam = valueTreeState.getRawParameterValue ("pk_filter");
-    patternParam = valueTreeState.getRawParameterValue ("pk_pattern");
-    holdParam = valueTreeState.getRawParameterValue ("pk_hold");
-    crushParam = valueTreeState.getRawParameterValue ("pk_crush");
-    coreParam = valueTreeState.getRawParameterValue ("pk_core");
-    mixParam = valueTreeState.getRawParameterValue ("mix");
-    gainParam = valueTreeState.getRawParameterValue ("gain");
-    bypassParam = valueTreeState.getRawParameterValue ("bypass");
+    for (const auto& spec : parameterTable)
+        parameterValues[(size_t) spec.key] = valueTreeState.getRawParameterValue (toJuceString (spec.id));
 
-    bypassParameter = dynamic_cast<juce::AudioParameterBool*> (valueTreeState.getParameter ("bypass"));
-
-    capturePresetBaseline();
+    presets.captureBaseline();
 }
 
 PlinketAudioProcessor::~PlinketAudioProcessor()
@@ -63,7 +43,22 @@ bool PlinketAudioProcessor::producesMidi() const
 
 juce::AudioProcessorParameter* PlinketAudioProcessor::getBypassParameter() const
 {
-    return bypassParameter;
+    return &parameterFor (ParameterKey::bypass);
+}
+
+juce::RangedAudioParameter& PlinketAudioProcessor::parameterFor (ParameterKey key) const
+{
+    return *valueTreeState.getParameter (parameterID (key));
+}
+
+float PlinketAudioProcessor::getParameterValue (ParameterKey key) const noexcept
+{
+    return parameterValues[(size_t) key]->load (std::memory_order_relaxed);
+}
+
+bool PlinketAudioProcessor::isOn (ParameterKey key) const noexcept
+{
+    return getParameterValue (key) > 0.5f;
 }
 
 bool PlinketAudioProcessor::hasEditor() const
@@ -105,37 +100,6 @@ bool PlinketAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
         return false;
 
     return input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
-}
-
-std::atomic<float>* PlinketAudioProcessor::findValueHandle (const juce::String& parameterID) const
-{
-    return valueTreeState.getRawParameterValue (parameterID);
-}
-
-juce::String PlinketAudioProcessor::getPresetName() const
-{
-    const std::scoped_lock lock (presetIdentityLock);
-    return presetName;
-}
-
-bool PlinketAudioProcessor::getPresetIsFactory() const
-{
-    const std::scoped_lock lock (presetIdentityLock);
-    return presetIsFactory;
-}
-
-juce::File PlinketAudioProcessor::getPresetFile() const
-{
-    const std::scoped_lock lock (presetIdentityLock);
-    return presetFile;
-}
-
-void PlinketAudioProcessor::setPresetIdentity (const juce::String& name, bool isFactory, const juce::File& file)
-{
-    const std::scoped_lock lock (presetIdentityLock);
-    presetName = name;
-    presetIsFactory = isFactory;
-    presetFile = file;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

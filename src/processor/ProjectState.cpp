@@ -1,5 +1,7 @@
 #include "PlinketAudioProcessor.h"
 #include "StoredXmlText.h"
+#include "editor/PlinketAudioProcessorEditor.h"
+#include "presets/PresetFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +10,6 @@
 
 namespace
 {
-constexpr float minimumScale = 0.6f;
-constexpr float maximumScale = 1.3f;
-
 float restoredScale (const juce::var& stored)
 {
     const auto scale = (float) (double) stored;
@@ -19,7 +18,7 @@ float restoredScale (const juce::var& stored)
     if (! std::isfinite (scale))
         return 1.0f;
 
-    return juce::jlimit (minimumScale, maximumScale, scale);
+    return juce::jlimit (PlinketAudioProcessorEditor::minimumScale, PlinketAudioProcessorEditor::maximumScale, scale);
 }
 
 // The text the framework would parse: the length field's count of bytes
@@ -57,7 +56,7 @@ juce::ValueTree PlinketAudioProcessor::liveTreeFrom (const juce::ValueTree& rest
     // damaged project that names a parameter twice, or gives it two values, it
     // would play one value and save another. The live tree gets exactly one
     // child per parameter, holding one number, in the order a fresh state has.
-    juce::ValueTree live (stateType);
+    juce::ValueTree live (stateTreeType);
 
     for (int i = 0; i < restored.getNumProperties(); ++i)
         if (const auto name = restored.getPropertyName (i); ! live.hasProperty (name))
@@ -91,8 +90,8 @@ void PlinketAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         state = valueTreeState.copyState();
     }
 
-    state.setProperty ("presetName", getPresetName(), nullptr);
-    state.setProperty ("presetIsFactory", getPresetIsFactory(), nullptr);
+    state.setProperty ("presetName", presets.getPresetName(), nullptr);
+    state.setProperty ("presetIsFactory", presets.isFactoryPreset(), nullptr);
     state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
 
     if (const auto xml = state.createXml())
@@ -106,7 +105,7 @@ void PlinketAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
+    if (xml == nullptr || ! xml->hasTagName (stateTreeType.toString()))
         return;
 
     auto restored = liveTreeFrom (juce::ValueTree::fromXml (*xml));
@@ -123,14 +122,19 @@ void PlinketAudioProcessor::setStateInformation (const void* data, int sizeInByt
         valueTreeState.replaceState (restored);
     }
 
-    setPresetIdentity (name, isFactory);
+    presets.setPresetIdentity (name, isFactory);
     uiScale.store (scale);
+    rebuildPresetBaselineLater (name);
+}
 
+// A restore may come on any thread, and the baseline belongs to the message thread.
+void PlinketAudioProcessor::rebuildPresetBaselineLater (const juce::String& presetName)
+{
     juce::WeakReference<PlinketAudioProcessor> weakThis (this);
     juce::MessageManager::callAsync (
-        [weakThis, name]
+        [weakThis, presetName]
         {
             if (auto* processor = weakThis.get())
-                processor->rebuildPresetBaseline (name);
+                processor->presets.rebuildBaseline (presetName);
         });
 }

@@ -127,7 +127,8 @@ void HostedPlinket::collectParameters()
     {
         auto* hosted = instance->getHostedParameter (index);
         if (const auto found = textIDs.find (hosted->getParameterID()); found != textIDs.end())
-            parameters.emplace_back (found->second, *hosted, format);
+            if (const auto key = findParameterKey (found->second.toRawUTF8()))
+                parameters.emplace_back (parameterSpec (*key), *hosted);
     }
 }
 

@@ -23,6 +23,7 @@ public:
     juce::AudioPluginInstance& getInstance() { return *instance; }
 
     const std::vector<PluginParameter>& getParameters() const { return parameters; }
+    std::vector<PluginParameter>& getParameters() { return parameters; }
     PluginParameter* findParameter (const juce::String& parameterID);
 
     // Throws RenderError naming the close IDs when there is no such parameter.

@@ -5,55 +5,36 @@
 
 namespace
 {
-constexpr int maximumTextLength = 64;
-constexpr int unknownStepDecimals = 4;
-
-int decimalsShownIn (const juce::String& text)
+// 0 for whole steps, 1 for 0.1, 4 for 0.0001.
+int decimalsOfStep (float step)
 {
-    return text.containsChar ('.') ? text.fromLastOccurrenceOf (".", false, false).length() : 0;
+    int decimals = 0;
+    for (auto scaled = (double) step; decimals < 6 && std::abs (scaled - std::round (scaled)) > 1.0e-6; scaled *= 10.0)
+        ++decimals;
+    return decimals;
 }
 } // namespace
 
-PluginParameter::PluginParameter (juce::String parameterID, juce::AudioProcessorParameter& hostedParameter,
-                                  PluginFormat format) :
-    id (std::move (parameterID)),
-    hosted (hostedParameter)
+PluginParameter::PluginParameter (const ParameterSpec& specToUse, juce::AudioProcessorParameter& hostedParameter) :
+    spec (&specToUse),
+    id (toJuceString (specToUse.id)),
+    hosted (hostedParameter),
+    minimum (specToUse.minimum),
+    maximum (specToUse.maximum),
+    decimals (decimalsOfStep (specToUse.step))
 {
-    const auto lowestText = hosted.getText (0.0f, maximumTextLength);
-    const auto highestText = hosted.getText (1.0f, maximumTextLength);
-    const auto lowest = parseNumber (lowestText);
-    const auto highest = parseNumber (highestText);
-
-    if (lowest.has_value() && highest.has_value())
-    {
-        minimum = (float) *lowest;
-        maximum = (float) *highest;
-
-        // The plug-in shows as many decimals as its values have steps:
-        // none for whole numbers, one for gain's 0.1 dB.
-        decimals = std::max (decimalsShownIn (lowestText), decimalsShownIn (highestText));
-
-        // An LV2 host knows no value texts of the plug-in's own and shows each
-        // number bare, so its steps are unknown; the plug-in puts values on them.
-        if (format == PluginFormat::lv2)
-            decimals = unknownStepDecimals;
-        return;
-    }
-
-    maximum = (float) std::max (1, hosted.getNumSteps() - 1);
-
-    for (int index = 0; index <= (int) maximum; ++index)
-        choices.add (hosted.getText ((float) index / maximum, maximumTextLength));
+    for (const auto choice : specToUse.choices)
+        choices.add (toJuceString (choice));
 }
 
 juce::String PluginParameter::getName() const
 {
-    return hosted.getName (maximumTextLength);
+    return toJuceString (spec->name);
 }
 
 float PluginParameter::getDefaultUnits() const
 {
-    return fromNormalised (hosted.getDefaultValue());
+    return spec->defaultValue;
 }
 
 float PluginParameter::getCurrentUnits() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginFormat.h"
+#include "processor/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,15 +8,14 @@
 
 // One parameter of the hosted plug-in in the units the plug-in itself uses: a
 // float on its own range, a whole number, a choice index, 0 or 1 for a switch.
-// A host only sees normalised values and texts, so the range is read back
-// from the texts the plug-in shows at both ends (all of Plinket's ranges are
-// linear); parameters whose end texts are words are choices or switches and
-// count in indices.
+// A host only sees normalised values; the range, steps, choices and default
+// come from the plug-in's parameter table (all of Plinket's ranges are linear).
 class PluginParameter
 {
 public:
-    PluginParameter (juce::String parameterID, juce::AudioProcessorParameter& hostedParameter, PluginFormat format);
+    PluginParameter (const ParameterSpec& spec, juce::AudioProcessorParameter& hostedParameter);
 
+    const ParameterSpec& getSpec() const { return *spec; }
     const juce::String& getID() const { return id; }
     juce::String getName() const;
     const juce::StringArray& getChoices() const { return choices; }
@@ -44,6 +43,7 @@ private:
     bool takesWholeNumbers() const;
     std::optional<float> findChoice (const juce::String& text) const;
 
+    const ParameterSpec* spec;
     juce::String id;
     juce::AudioProcessorParameter& hosted;
     juce::StringArray choices;

@@ -3,7 +3,7 @@
 #include "CloseNames.h"
 #include "HostedPlinket.h"
 #include "RenderError.h"
-#include "presets/PresetParameters.h"
+#include "presets/PresetFile.h"
 
 namespace
 {
@@ -28,39 +28,21 @@ juce::String findIgnoringCase (const juce::StringArray& names, const juce::Strin
     return {};
 }
 
-// The first element naming the parameter that carries a value, whatever its tag.
-std::optional<float> findStoredValue (const juce::XmlElement& root, const juce::String& parameterID)
-{
-    for (const auto* child : root.getChildIterator())
-        if (child->getStringAttribute ("id") == parameterID && child->hasAttribute ("value"))
-            return (float) child->getDoubleAttribute ("value");
-
-    return std::nullopt;
-}
 } // namespace
-
-PresetLibrary::PresetLibrary() :
-    root (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-              .getChildFile ("Application Support")
-              .getChildFile ("Orvane")
-              .getChildFile ("Plinket")
-              .getChildFile ("Presets"))
-{
-}
 
 juce::File PresetLibrary::getFactoryFolder() const
 {
-    return root.getChildFile ("Factory");
+    return factoryPresetFolder();
 }
 
 juce::File PresetLibrary::getUserFolder() const
 {
-    return root.getChildFile ("User");
+    return userPresetFolder();
 }
 
 bool PresetLibrary::hasFactoryInstall() const
 {
-    return root.getChildFile (".factory-v3").existsAsFile();
+    return factoryInstallMarker().existsAsFile();
 }
 
 juce::StringArray PresetLibrary::getFactoryNames() const
@@ -75,10 +57,8 @@ juce::StringArray PresetLibrary::getUserNames() const
 
 juce::File PresetLibrary::findPreset (const juce::String& name) const
 {
-    const auto fileName = juce::File::createLegalFileName (name) + presetExtension;
-
     for (const auto& folder : { getFactoryFolder(), getUserFolder() })
-        if (const auto file = folder.getChildFile (fileName); file.existsAsFile())
+        if (const auto file = presetFileIn (folder, name); file.existsAsFile())
             return file;
 
     const auto factoryNames = getFactoryNames();
@@ -105,21 +85,17 @@ void installFactoryPresetsIfMissing (HostedPlinket& plugin, const PresetLibrary&
 
 juce::String applyPresetFile (const juce::File& file, HostedPlinket& plugin)
 {
-    const auto root = juce::XmlDocument::parse (file);
-    if (root == nullptr || ! root->hasTagName ("PlinketState"))
+    const auto preset = readPresetFile (file, stateTreeType);
+    if (! preset.isValid())
         throw RenderError (file.getFullPathName() + " is not a Plinket preset");
 
-    for (const juce::String parameterID : presetParameterIDs)
+    for (auto& parameter : plugin.getParameters())
     {
-        auto* parameter = plugin.findParameter (parameterID);
-        if (parameter == nullptr)
-            continue;
-
-        const float startingPoint =
-            isDefaultedWhenAbsent (parameterID) ? parameter->getDefaultUnits() : parameter->getCurrentUnits();
-        parameter->setUnits (findStoredValue (*root, parameterID).value_or (startingPoint));
+        const auto& spec = parameter.getSpec();
+        if (spec.isCarriedByPresets())
+            parameter.setUnits (presetValueOnLoading (preset, spec, parameter.getCurrentUnits(),
+                                                      parameter.getDefaultUnits()));
     }
 
-    const auto storedName = root->getStringAttribute ("presetName");
-    return storedName.isNotEmpty() ? storedName : file.getFileNameWithoutExtension();
+    return presetNameOf (preset, file);
 }

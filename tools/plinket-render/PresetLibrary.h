@@ -4,13 +4,11 @@
 
 class HostedPlinket;
 
-// The plug-in's per-user preset library, as the renderer finds it on disk:
-// the same folders the plug-in fills and reads.
+// The plug-in's per-user preset library, as the renderer finds it on disk: the
+// folders, marker and files of the plug-in's own preset code.
 class PresetLibrary
 {
 public:
-    PresetLibrary();
-
     juce::File getFactoryFolder() const;
     juce::File getUserFolder() const;
     bool hasFactoryInstall() const;
@@ -22,9 +20,6 @@ public:
     // The file of a factory preset, else of a user preset, by name (ignoring
     // case when no name matches exactly). Throws RenderError listing close names.
     juce::File findPreset (const juce::String& name) const;
-
-private:
-    juce::File root;
 };
 
 // Makes sure the factory presets exist: when the library has no install
@@ -32,7 +27,7 @@ private:
 // when the plug-in installs them.
 void installFactoryPresetsIfMissing (HostedPlinket& plugin, const PresetLibrary& library);
 
-// Applies a preset file to the hosted plug-in by the plug-in's own loading
-// rules, and returns the preset's name. Throws RenderError for a file that is
-// not a Plinket preset.
+// Applies a preset file to the hosted plug-in by the plug-in's own reading and
+// loading rules, and returns the preset's name. Throws RenderError for a file
+// that is not a Plinket preset.
 juce::String applyPresetFile (const juce::File& file, HostedPlinket& plugin);
