@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
 #include "presets/FactoryPresetBank.h"
-#include "presets/PresetParameters.h"
+#include "support/PresetParameters.h"
 
 #include <cmath>
 
@@ -34,12 +34,12 @@ namespace
 {
 void applyFactoryPreset (PlinketAudioProcessor& processor, const FactoryPreset& preset)
 {
-    for (const juce::String id : presetParameterIDs)
-        if (auto* parameter = processor.valueTreeState.getParameter (id))
+    for (const auto& id : plinket::test::presetParameterIDs())
+        if (auto* parameter = processor.getParameterState().getParameter (id))
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     for (const auto& setting : preset.settings)
-        setParameter (processor, setting.parameterID, setting.value);
+        setParameter (processor, parameterID (setting.parameter), setting.value);
 }
 } // namespace
 

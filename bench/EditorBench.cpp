@@ -28,7 +28,7 @@ struct OpenEditor
 {
     explicit OpenEditor (double scale)
     {
-        processor.uiScale = (float) scale;
+        processor.setUiScale ((float) scale);
         editor.reset (processor.createEditor());
         window = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     }
@@ -72,9 +72,11 @@ void timerTickRepaint (benchmark::State& state)
 
     for (auto _ : state)
     {
-        open.processor.triggerFlash = tick % 6 == 0 ? 1.0f : 0.5f;
-        open.processor.triggerKind = (juce::uint32) (tick % 5 + 1);
         static_cast<juce::Timer&> (dynamic_cast<PlinketAudioProcessorEditor&> (editor)).timerCallback();
+
+        // A trigger every sixth tick, of every event kind in turn, as a busy session shows them.
+        mascot->follow (tick % 6 == 0 ? 1.0f : 0.5f, tick % 5 + 1, 0.5f);
+        patchBay->follow (mascot->time, mascot->isKicking(), false);
         ++tick;
 
         juce::Graphics g (open.window);

@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "presets/PresetFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,12 +97,12 @@ void openEditorFirstTime (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        processor.getPresetRootFolder().deleteRecursively();
+        presetRootFolder().deleteRecursively();
         state.ResumeTiming();
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         state.PauseTiming();
         editor.reset();
-        installed = installed && processor.getFactoryPresetFolder().getNumberOfChildFiles (juce::File::findFiles) > 0;
+        installed = installed && factoryPresetFolder().getNumberOfChildFiles (juce::File::findFiles) > 0;
         state.ResumeTiming();
     }
     state.SetLabel (installed ? "factory presets installed" : "the editor installed no factory presets");
@@ -114,9 +115,9 @@ void installFactoryPresets (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        processor.getPresetRootFolder().deleteRecursively();
+        presetRootFolder().deleteRecursively();
         state.ResumeTiming();
-        processor.installFactoryPresets();
+        processor.getPresets().installFactoryPresets();
     }
 }
 
@@ -136,8 +137,8 @@ void openEditor (benchmark::State& state)
 void loadPreset (benchmark::State& state)
 {
     PlinketAudioProcessor processor;
-    processor.installFactoryPresets();
-    const auto files = processor.getFactoryPresetFolder().findChildFiles (juce::File::findFiles, false, "*.xml");
+    processor.getPresets().installFactoryPresets();
+    const auto files = factoryPresetFolder().findChildFiles (juce::File::findFiles, false, "*.xml");
     if (files.isEmpty())
     {
         state.SkipWithError ("no factory presets were installed");
@@ -147,7 +148,7 @@ void loadPreset (benchmark::State& state)
     int next = 0;
     for (auto _ : state)
     {
-        if (! processor.loadPresetFile (files[next], true))
+        if (! processor.getPresets().loadPresetFile (files[next], true))
         {
             state.SkipWithError ("a factory preset did not load");
             return;

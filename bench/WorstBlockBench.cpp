@@ -14,7 +14,7 @@ constexpr int blockSize = 64;
 constexpr double blockBudgetSeconds = blockSize / sampleRate;
 constexpr int runsPerScenario = 5;
 
-const char* describeKind (juce::uint32 kind)
+const char* describeKind (int kind)
 {
     switch (kind)
     {
@@ -62,9 +62,9 @@ void timeOneRun (const Scenario& scenario, double bpm, std::vector<double>& fast
         fastest[block] = std::min (fastest[block], elapsed.count());
 
         const float flashBefore = flash;
-        flash = processor.triggerFlash.load();
+        flash = processor.getTriggerFlash();
         events[block] =
-            triggeredInBlock (flashBefore, flash) ? describeKind (processor.triggerKind.load()) : "no trigger in block";
+            triggeredInBlock (flashBefore, flash) ? describeKind (processor.getTriggerKind()) : "no trigger in block";
     }
 }
 

@@ -44,14 +44,6 @@ const ControlHint* findHint (std::string_view key)
     return found != controlHints.end() ? &*found : nullptr;
 }
 
-// A parameter's control is named as the parameter table labels it.
-juce::String nameOf (const ControlHint& hint)
-{
-    if (const auto key = findParameterKey (hint.key))
-        return toJuceString (parameterSpec (*key).label);
-    return toJuceString (hint.name);
-}
-
 juce::String joined (const juce::String& head, const juce::String& help)
 {
     return head.isEmpty() ? help : head + ": " + help;
@@ -63,14 +55,23 @@ std::span<const ControlHint> getControlHints()
     return controlHints;
 }
 
+// A parameter's control is named as the parameter table labels it.
+juce::String controlNameOf (const ControlHint& hint)
+{
+    if (const auto key = findParameterKey (hint.key))
+        return toJuceString (parameterSpec (*key).label);
+    return toJuceString (hint.name);
+}
+
 juce::String hintFor (std::string_view key)
 {
     const auto* hint = findHint (key);
-    return hint != nullptr ? joined (nameOf (*hint), toJuceString (hint->help)) : juce::String();
+    return hint != nullptr ? joined (controlNameOf (*hint), toJuceString (hint->help)) : juce::String();
 }
 
 juce::String hintWithValue (std::string_view key, const juce::String& valueText)
 {
     const auto* hint = findHint (key);
-    return hint != nullptr ? joined ((nameOf (*hint) + " " + valueText).trim(), toJuceString (hint->help)) : juce::String();
+    return hint != nullptr ? joined ((controlNameOf (*hint) + " " + valueText).trim(), toJuceString (hint->help))
+                           : juce::String();
 }

@@ -29,6 +29,9 @@ struct ControlHint
 
 std::span<const ControlHint> getControlHints();
 
+// The name printed on the hint's control; empty where the help says it all.
+juce::String controlNameOf (const ControlHint& hint);
+
 // The control's hint: its name, then what it does. Empty for an unknown key.
 juce::String hintFor (std::string_view key);
 

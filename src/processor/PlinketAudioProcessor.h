@@ -46,6 +46,7 @@ public:
     // What the editor reads and drives: the parameters, the presets, the
     // latest trigger and the window's scale.
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return valueTreeState; }
+    const juce::AudioProcessorValueTreeState& getParameterState() const noexcept { return valueTreeState; }
     juce::RangedAudioParameter& parameterFor (ParameterKey key) const;
     float getParameterValue (ParameterKey key) const noexcept;
     PresetManager& getPresets() noexcept { return presets; }

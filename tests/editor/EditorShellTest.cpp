@@ -51,6 +51,14 @@ protected:
     // One tick of the editor's 30 Hz timer, without waiting for it.
     void tick() { dynamic_cast<juce::Timer&> (*editor).timerCallback(); }
 
+    // One tick of the animation as the editor's timer runs it, with the engine
+    // reporting this flash level and event kind.
+    void animate (float flash, int eventKind = 0)
+    {
+        mascot->follow (flash, eventKind, parameterValue ("pk_amount"));
+        patchBay->follow (mascot->time, mascot->isKicking(), parameterValue ("pk_hold") > 0.5f);
+    }
+
     NamedControl control (const juce::String& name)
     {
         auto found = findNamedControl (*mainPanel, name);
@@ -64,7 +72,7 @@ protected:
 
     juce::RangedAudioParameter& parameter (const juce::String& id)
     {
-        auto* found = processor.valueTreeState.getParameter (id);
+        auto* found = processor.getParameterState().getParameter (id);
         EXPECT_NE (found, nullptr) << id;
         return *found;
     }
@@ -75,7 +83,10 @@ protected:
         target.setValueNotifyingHost (target.convertTo0to1 (value));
     }
 
-    float parameterValue (const juce::String& id) { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+    float parameterValue (const juce::String& id)
+    {
+        return processor.getParameterState().getRawParameterValue (id)->load();
+    }
 
     PlinketAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -102,14 +113,14 @@ protected:
 TEST_P (EditorOpening, OpensAtTheSavedScaleAndStoresTheScaleOfItsWidth)
 {
     const auto [savedScale, width, height] = GetParam();
-    processor.uiScale = savedScale;
+    processor.setUiScale (savedScale);
     ASSERT_NO_FATAL_FAILURE (openEditor());
 
     EXPECT_EQ (editor->getWidth(), width);
     EXPECT_EQ (editor->getHeight(), height);
     // The stored scale follows the window width, so it never keeps the
     // minimum-size value that setting the limits passes through.
-    EXPECT_FLOAT_EQ (processor.uiScale.load(), (float) width / 558.0f);
+    EXPECT_FLOAT_EQ (processor.getUiScale(), (float) width / 558.0f);
     EXPECT_EQ (mainPanel->getTransform(), juce::AffineTransform::scale ((float) width / 558.0f));
 }
 
@@ -120,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P (SavedScales, EditorOpening,
 TEST_F (EditorShellTest, EveryResizeWritesTheScaleBackAndTheNextEditorOpensThere)
 {
     editor->setSize (700, 748);
-    EXPECT_FLOAT_EQ (processor.uiScale.load(), 700.0f / 558.0f);
+    EXPECT_FLOAT_EQ (processor.getUiScale(), 700.0f / 558.0f);
 
     editor.reset();
     ASSERT_NO_FATAL_FAILURE (openEditor());
@@ -131,11 +142,11 @@ TEST_F (EditorShellTest, EveryResizeWritesTheScaleBackAndTheNextEditorOpensThere
 TEST_F (EditorShellTest, ScaleClampsToItsLimitsWhateverTheWidth)
 {
     editor->setSize (300, 320);
-    EXPECT_FLOAT_EQ (processor.uiScale.load(), 0.6f);
+    EXPECT_FLOAT_EQ (processor.getUiScale(), 0.6f);
     EXPECT_EQ (mainPanel->getTransform(), juce::AffineTransform::scale (0.6f));
 
     editor->setSize (800, 855);
-    EXPECT_FLOAT_EQ (processor.uiScale.load(), 1.3f);
+    EXPECT_FLOAT_EQ (processor.getUiScale(), 1.3f);
     EXPECT_EQ (mainPanel->getTransform(), juce::AffineTransform::scale (1.3f));
 }
 
@@ -145,7 +156,7 @@ TEST_F (EditorShellTest, ConstrainedResizesKeepTheAspectRatioWithinTheLimits)
     // pixel shorter.
     editor->setBoundsConstrained ({ 0, 0, 2000, 2000 });
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 725, 774));
-    EXPECT_FLOAT_EQ (processor.uiScale.load(), 725.0f / 558.0f);
+    EXPECT_FLOAT_EQ (processor.getUiScale(), 725.0f / 558.0f);
 
     editor->setBoundsConstrained ({ 0, 0, 100, 100 });
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 335, 358));
@@ -349,22 +360,44 @@ TEST_F (EditorShellTest, PowerPillClickFlipsBypassAsOneGesture)
 }
 
 //==============================================================================
+// The editor's timer animates from what the processor's latest block left.
+TEST_F (EditorShellTest, ARepeatHeardInTheAudioKicksTheMascot)
+{
+    setParameter ("pk_amount", 1.0f);
+    setParameter ("pk_hold", 1.0f);
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> block (2, 512);
+    for (int i = 0; i < 200 && processor.getTriggerFlash() < 0.9f; ++i)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int k = 0; k < block.getNumSamples(); ++k)
+                block.setSample (channel, k, std::sin (0.05f * (float) (i * 512 + k)) * 0.5f);
+        processor.processBlock (block, midi);
+    }
+    ASSERT_GE (processor.getTriggerFlash(), 0.9f);
+
+    tick();
+    EXPECT_NE (mascot->kick, 0.0f);
+    EXPECT_GT (mascot->level, 0.3f);
+    EXPECT_EQ (mascot->mode, processor.getTriggerKind());
+}
+
 TEST_F (EditorShellTest, TriggerKicksTheMascotAndPulsesThePatchBay)
 {
     setParameter ("pk_amount", 0.5f);
-    processor.triggerFlash = 1.0f;
-    processor.triggerKind = 1;
 
     // The kick is set to +-13 and decays by 0.72 within the same tick; the
     // pulse is renewed while the kick stays above 3.5.
     const float expectedKicks[]{ 9.36f, 6.7392f, 4.852224f, 3.493601f };
     const float expectedPulses[]{ 0.82f, 0.82f, 0.82f, 0.6724f };
-    tick();
+    animate (1.0f, 1);
     const auto side = mascot->kick > 0.0f ? 1.0f : -1.0f;
     for (int i = 0; i < 4; ++i)
     {
         if (i > 0)
-            tick();
+            animate (1.0f, 1);
         EXPECT_NEAR (mascot->kick, side * expectedKicks[i], 1.0e-4) << i;
         EXPECT_NEAR (patchBay->pulse, expectedPulses[i], 1.0e-5) << i;
     }
@@ -379,8 +412,7 @@ TEST_F (EditorShellTest, TriggerKicksTheMascotAndPulsesThePatchBay)
 TEST_F (EditorShellTest, KickScalesWithAmount)
 {
     setParameter ("pk_amount", 1.0f);
-    processor.triggerFlash = 1.0f;
-    tick();
+    animate (1.0f);
     EXPECT_NEAR (std::abs (mascot->kick), 21.0f * 0.72f, 1.0e-4);
 }
 
@@ -388,37 +420,30 @@ TEST_F (EditorShellTest, FlashRisingByOnlyAQuarterIsNoTrigger)
 {
     for (const auto& [from, to] : { std::pair{ 0.0f, 0.25f }, std::pair{ 0.5f, 0.75f } })
     {
-        processor.triggerFlash = from;
-        tick();
-        processor.triggerFlash = to;
-        tick();
+        animate (from);
+        animate (to);
         EXPECT_EQ (mascot->kick, 0.0f) << from;
         EXPECT_EQ (patchBay->pulse, 0.0f) << from;
     }
 
-    processor.triggerFlash = 0.0f;
-    tick();
-    processor.triggerFlash = 0.26f;
-    tick();
+    animate (0.0f);
+    animate (0.26f);
     EXPECT_NE (mascot->kick, 0.0f);
 }
 
 TEST_F (EditorShellTest, ReversedRepeatsSpinTheEyesAndPitchedOnesLean)
 {
-    processor.triggerKind = 2;
-    tick();
-    tick();
+    animate (0.0f, 2);
+    animate (0.0f, 2);
     EXPECT_NEAR (mascot->spin, 1.1f, 1.0e-6);
     EXPECT_FLOAT_EQ (mascot->lean, 0.0f);
 
-    processor.triggerKind = 3;
-    tick();
+    animate (0.0f, 3);
     EXPECT_NEAR (mascot->spin, 1.1f * 0.85f, 1.0e-6);
     EXPECT_NEAR (mascot->lean, 0.55f * 0.35f, 1.0e-6);
     EXPECT_EQ (mascot->mode, 3);
 
-    processor.triggerKind = 0;
-    tick();
+    animate (0.0f, 0);
     EXPECT_NEAR (mascot->lean, 0.55f * 0.35f * 0.65f, 1.0e-6);
 }
 

@@ -227,7 +227,7 @@ TEST_F (HoverHintsTest, DraggingAKnobShowsItsLiveReadoutInTheHint)
     for (int i = 0; i < 12; ++i)
         tick();
     EXPECT_EQ (hintPill->getAlpha(), 0.0f);
-    EXPECT_NE (processor.valueTreeState.getRawParameterValue ("pk_roll")->load(), 0.0f);
+    EXPECT_NE (processor.getParameterState().getRawParameterValue ("pk_roll")->load(), 0.0f);
 }
 
 TEST_F (HoverHintsTest, AShownHintNeverTakesTheClicksMeantForWhatLiesBeneath)
@@ -277,7 +277,7 @@ TEST_F (HoverHintsTest, ScreenshotsShowTheLongestHintAtEveryScale)
     for (const auto scale : { 0.6f, 1.0f, 1.3f })
     {
         editor->setSize (juce::roundToInt (558.0f * scale), juce::roundToInt (596.0f * scale));
-        const auto longestName = juce::String (longest->name.data(), longest->name.size());
+        const auto longestName = controlNameOf (*longest);
         moveToCentre (named (longestName));
         for (int i = 0; i < 5; ++i)
             tick();

@@ -1,4 +1,5 @@
 #include "PresetEditorFixture.h"
+#include "presets/PresetFile.h"
 
 #include "presets/FactoryPresetBank.h"
 
@@ -32,7 +33,7 @@ TEST_F (PresetEditorTest, OpeningInstallsTheLibraryAndShowsTheLoadedPreset)
 {
     ASSERT_NO_FATAL_FAILURE (openEditor());
 
-    EXPECT_EQ (processor.getFactoryPresetFolder().findChildFiles (juce::File::findFiles, false, "*.xml").size(), 21);
+    EXPECT_EQ (factoryPresetFolder().findChildFiles (juce::File::findFiles, false, "*.xml").size(), 21);
     EXPECT_EQ (pill->displayText, "INIT");
     EXPECT_TRUE (pill->clean);
 
@@ -51,22 +52,22 @@ TEST_F (PresetEditorTest, ArrowsStepThroughFactoryAndUserPresetsAsOneRing)
 
     // From the first entry back to the last, shown at once, not at the next tick.
     clickPrevious();
-    EXPECT_EQ (processor.getPresetName(), "beta");
-    EXPECT_FALSE (processor.getPresetIsFactory());
+    EXPECT_EQ (processor.getPresets().getPresetName(), "beta");
+    EXPECT_FALSE (processor.getPresets().isFactoryPreset());
     EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.22f);
     EXPECT_EQ (pill->displayText, "BETA");
 
     clickPrevious();
-    EXPECT_EQ (processor.getPresetName(), "Alpha");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Alpha");
 
     // From the last entry on to the first.
     clickNext();
     clickNext();
-    EXPECT_EQ (processor.getPresetName(), "Init");
-    EXPECT_TRUE (processor.getPresetIsFactory());
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
+    EXPECT_TRUE (processor.getPresets().isFactoryPreset());
 
     clickNext();
-    EXPECT_EQ (processor.getPresetName(), "Gentle Hiccup");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Gentle Hiccup");
     EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.2f);
     EXPECT_EQ (pill->displayText, "GENTLE HICCUP");
 }
@@ -77,13 +78,13 @@ TEST_F (PresetEditorTest, APresetMissingFromTheListStepsAsIfItWereTheFirst)
     ASSERT_NO_FATAL_FAILURE (openEditor());
 
     // A project may name a preset whose file has been deleted since.
-    processor.setPresetIdentity ("Deleted Since", false);
+    processor.getPresets().setPresetIdentity ("Deleted Since", false);
     clickNext();
-    EXPECT_EQ (processor.getPresetName(), "Gentle Hiccup");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Gentle Hiccup");
 
-    processor.setPresetIdentity ("Deleted Since", false);
+    processor.getPresets().setPresetIdentity ("Deleted Since", false);
     clickPrevious();
-    EXPECT_EQ (processor.getPresetName(), "Alpha");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Alpha");
 }
 
 TEST_F (PresetMenuTest, ArrowsWalkTheListAsLastReadAndOpeningTheMenuRereadsIt)
@@ -91,11 +92,11 @@ TEST_F (PresetMenuTest, ArrowsWalkTheListAsLastReadAndOpeningTheMenuRereadsIt)
     writeUserPreset ("Alpha", 0.11f);
     ASSERT_NO_FATAL_FAILURE (openEditor());
     clickPrevious();
-    ASSERT_EQ (processor.getPresetName(), "Alpha");
+    ASSERT_EQ (processor.getPresets().getPresetName(), "Alpha");
 
     writeUserPreset ("Zed", 0.33f);
     clickNext();
-    EXPECT_EQ (processor.getPresetName(), "Init");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
 
     clickPrevious();
     clickPillMiddle();
@@ -104,7 +105,7 @@ TEST_F (PresetMenuTest, ArrowsWalkTheListAsLastReadAndOpeningTheMenuRereadsIt)
     pumpMessages();
 
     clickNext();
-    EXPECT_EQ (processor.getPresetName(), "Zed");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Zed");
     EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.33f);
 }
 
@@ -121,7 +122,7 @@ TEST_F (PresetMenuTest, MiddleOfThePillOpensTheMenuOfWhatIsOnDisk)
     // Choosing an entry loads it; the next menu ticks it and can delete it.
     ASSERT_TRUE (chooseMenuItem (*menu, "Alpha"));
     pumpMessages();
-    EXPECT_EQ (processor.getPresetName(), "Alpha");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Alpha");
     EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.11f);
     EXPECT_EQ (pill->displayText, "ALPHA");
 
@@ -157,7 +158,7 @@ TEST_F (PresetEditorTest, ANameSetOutsideTheEditorShowsAtTheNextTick)
 {
     ASSERT_NO_FATAL_FAILURE (openEditor());
 
-    processor.loadPresetFile (factoryFile ("Machine Gun"), true);
+    processor.getPresets().loadPresetFile (factoryFile ("Machine Gun"), true);
     EXPECT_EQ (pill->displayText, "INIT");
     tick();
     EXPECT_EQ (pill->displayText, "MACHINE GUN");

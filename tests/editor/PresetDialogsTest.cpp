@@ -1,4 +1,5 @@
 #include "PresetEditorFixture.h"
+#include "presets/PresetFile.h"
 
 #include <algorithm>
 #include <functional>
@@ -71,7 +72,7 @@ TEST_F (PresetDialogsTest, SaveStoresTheTrimmedNameAndShowsItAsLoaded)
 
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_TRUE (userFile ("Kick 1").existsAsFile());
-    EXPECT_EQ (processor.getPresetName(), "Kick #1");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Kick #1");
     EXPECT_EQ (pill->displayText, "KICK #1");
     EXPECT_TRUE (pill->clean);
 
@@ -103,8 +104,8 @@ TEST_F (PresetDialogsTest, CancelOrABlankNameSavesNothing)
         answer (*dialog, button);
 
         EXPECT_EQ (openDialog(), nullptr) << button;
-        EXPECT_EQ (countUserPresetFiles (processor.getUserPresetFolder()), 0) << button;
-        EXPECT_EQ (processor.getPresetName(), "Init") << button;
+        EXPECT_EQ (countUserPresetFiles (userPresetFolder()), 0) << button;
+        EXPECT_EQ (processor.getPresets().getPresetName(), "Init") << button;
         EXPECT_EQ (pill->displayText, "INIT") << button;
     }
 }
@@ -114,7 +115,7 @@ TEST_F (PresetDialogsTest, DeleteRemovesTheCurrentUserPresetAndLoadsTheFirstEntr
     writeUserPreset ("Loop", 0.4f);
     ASSERT_NO_FATAL_FAILURE (openEditor());
     clickPrevious();
-    ASSERT_EQ (processor.getPresetName(), "Loop");
+    ASSERT_EQ (processor.getPresets().getPresetName(), "Loop");
 
     auto* dialog = openDialogFromMenu ("Delete preset");
     ASSERT_NE (dialog, nullptr);
@@ -123,14 +124,14 @@ TEST_F (PresetDialogsTest, DeleteRemovesTheCurrentUserPresetAndLoadsTheFirstEntr
     EXPECT_EQ (dialog->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     answer (*dialog, "Cancel");
     EXPECT_TRUE (userFile ("Loop").existsAsFile());
-    EXPECT_EQ (processor.getPresetName(), "Loop");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Loop");
 
     dialog = openDialogFromMenu ("Delete preset");
     ASSERT_NE (dialog, nullptr);
     answer (*dialog, "Delete");
     EXPECT_FALSE (userFile ("Loop").exists());
-    EXPECT_EQ (processor.getPresetName(), "Init");
-    EXPECT_TRUE (processor.getPresetIsFactory());
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
+    EXPECT_TRUE (processor.getPresets().isFactoryPreset());
     EXPECT_EQ (valueOf ("pk_amount"), 0.5f);
     EXPECT_EQ (pill->displayText, "INIT");
     EXPECT_TRUE (pill->clean);
@@ -139,22 +140,22 @@ TEST_F (PresetDialogsTest, DeleteRemovesTheCurrentUserPresetAndLoadsTheFirstEntr
 TEST_F (PresetDialogsTest, DeleteNeverReachesOutsideTheUserFolderOrHiddenFiles)
 {
     ASSERT_NO_FATAL_FAILURE (openEditor());
-    const auto hidden = processor.getUserPresetFolder().getChildFile (".hidden.xml");
+    const auto hidden = userPresetFolder().getChildFile (".hidden.xml");
     ASSERT_TRUE (hidden.replaceWithText ("<PlinketState/>"));
 
     // Names a restored project could carry, with no such user preset behind them.
     for (const auto* name : { "../Factory/Init", "..", ".hidden", "~/Init" })
     {
-        processor.setPresetIdentity (name, false);
+        processor.getPresets().setPresetIdentity (name, false);
         auto* dialog = openDialogFromMenu ("Delete preset");
         ASSERT_NE (dialog, nullptr) << name;
         answer (*dialog, "Delete");
 
-        EXPECT_EQ (processor.getPresetName(), juce::String (name));
+        EXPECT_EQ (processor.getPresets().getPresetName(), juce::String (name));
         EXPECT_TRUE (factoryFile ("Init").existsAsFile()) << name;
         EXPECT_TRUE (hidden.existsAsFile()) << name;
     }
-    EXPECT_EQ (processor.getFactoryPresetFolder().getNumberOfChildFiles (juce::File::findFiles, "*.xml"), 21);
+    EXPECT_EQ (factoryPresetFolder().getNumberOfChildFiles (juce::File::findFiles, "*.xml"), 21);
 }
 
 TEST_F (PresetDialogsTest, SavingANameWhoseFileHoldsAnotherPresetAsksBeforeReplacingIt)
@@ -176,7 +177,7 @@ TEST_F (PresetDialogsTest, SavingANameWhoseFileHoldsAnotherPresetAsksBeforeRepla
     answer (*question, "Cancel");
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_EQ (kickFile.loadFileAsString(), firstKick);
-    EXPECT_EQ (processor.getPresetName(), "Kick #1");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Kick #1");
 
     saveThroughDialog ("Kick 1");
     question = openDialog();
@@ -184,8 +185,8 @@ TEST_F (PresetDialogsTest, SavingANameWhoseFileHoldsAnotherPresetAsksBeforeRepla
     answer (*question, "Replace");
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_EQ (juce::XmlDocument::parse (kickFile)->getStringAttribute ("presetName"), "Kick 1");
-    EXPECT_EQ (processor.getPresetName(), "Kick 1");
-    EXPECT_EQ (countUserPresetFiles (processor.getUserPresetFolder()), 1);
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Kick 1");
+    EXPECT_EQ (countUserPresetFiles (userPresetFolder()), 1);
 
     // Saving over the preset already in the file asks nothing.
     setValue ("pk_amount", 0.6f);
@@ -202,7 +203,7 @@ TEST_F (PresetDialogsTest, DeleteRemovesExactlyTheFileThePresetWasLoadedFrom)
     ASSERT_NO_FATAL_FAILURE (openEditor());
 
     choosePresetMenuItem ("Bass copy");
-    ASSERT_EQ (processor.getPresetName(), "Bass");
+    ASSERT_EQ (processor.getPresets().getPresetName(), "Bass");
     auto* dialog = openDialogFromMenu ("Delete preset");
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialogMessage (*dialog), "Delete 'Bass copy'? This can't be undone.");
@@ -210,7 +211,7 @@ TEST_F (PresetDialogsTest, DeleteRemovesExactlyTheFileThePresetWasLoadedFrom)
 
     EXPECT_FALSE (userFile ("Bass copy").exists());
     EXPECT_TRUE (userFile ("Bass").existsAsFile());
-    EXPECT_EQ (processor.getPresetName(), "Init");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
 }
 
 // Permissions do not bind the superuser, so a test run as root gives up its
@@ -246,7 +247,7 @@ TEST_F (PresetDialogsTest, AFailedSaveSaysSoInTheDialogAndKeepsTheCurrentPreset)
     setValue ("pk_amount", 0.7f);
     tick();
     {
-        const ReadOnlyFolder readOnly (processor.getUserPresetFolder());
+        const ReadOnlyFolder readOnly (userPresetFolder());
         saveThroughDialog ("Fresh");
 
         auto* dialog = openDialog();
@@ -259,9 +260,9 @@ TEST_F (PresetDialogsTest, AFailedSaveSaysSoInTheDialogAndKeepsTheCurrentPreset)
 
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_FALSE (userFile ("Fresh").exists());
-    EXPECT_EQ (processor.getPresetName(), "Init");
-    EXPECT_TRUE (processor.getPresetIsFactory());
-    EXPECT_EQ (processor.valueTreeState.state.getProperty ("presetName", "Init").toString(), "Init");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
+    EXPECT_TRUE (processor.getPresets().isFactoryPreset());
+    EXPECT_EQ (processor.getParameterState().state.getProperty ("presetName", "Init").toString(), "Init");
     tick();
     EXPECT_EQ (pill->displayText, "INIT");
     EXPECT_FALSE (pill->clean);
@@ -308,7 +309,7 @@ TEST_F (PresetDialogsTest, ClosingTheEditorClosesItsMenusAndNothingChosenInThemH
         closeEditor();
         pumpMessages();
 
-        EXPECT_EQ (processor.getPresetName(), "Init");
+        EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
         EXPECT_EQ (valueOf ("pk_rate"), 5.0f);
     }
 }
@@ -338,8 +339,8 @@ TEST_F (PresetDialogsTest, SaveDialogAnsweredAroundTheEditorClosingSavesNothing)
     pumpMessages();
 
     EXPECT_EQ (openOne, nullptr);
-    EXPECT_EQ (countUserPresetFiles (processor.getUserPresetFolder()), 0);
-    EXPECT_EQ (processor.getPresetName(), "Init");
+    EXPECT_EQ (countUserPresetFiles (userPresetFolder()), 0);
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
 }
 
 TEST_F (PresetDialogsTest, DeleteConfirmedAsTheEditorClosesDeletesNothing)
@@ -355,6 +356,6 @@ TEST_F (PresetDialogsTest, DeleteConfirmedAsTheEditorClosesDeletesNothing)
     pumpMessages();
 
     EXPECT_TRUE (userFile ("Loop").existsAsFile());
-    EXPECT_EQ (processor.getPresetName(), "Loop");
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Loop");
 }
 } // namespace plinket::test

@@ -2,6 +2,7 @@
 
 #include "EditorTestHelpers.h"
 #include "ModalWindows.h"
+#include "presets/PresetFile.h"
 
 #include "editor/PlinketAudioProcessorEditor.h"
 #include "editor/PresetPill.h"
@@ -21,7 +22,7 @@ class PresetEditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = processor.getPresetRootFolder();
+        root = presetRootFolder();
         // Never wipe a library outside the temporary home folder.
         ASSERT_TRUE (root.isAChildOf (temporaryHome())) << root.getFullPathName();
         root.deleteRecursively();
@@ -83,12 +84,12 @@ protected:
 
     juce::RangedAudioParameter& parameter (const juce::String& id)
     {
-        auto* found = processor.valueTreeState.getParameter (id);
+        auto* found = processor.getParameterState().getParameter (id);
         EXPECT_NE (found, nullptr) << id;
         return *found;
     }
 
-    float valueOf (const juce::String& id) { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+    float valueOf (const juce::String& id) { return processor.getParameterState().getRawParameterValue (id)->load(); }
 
     void setValue (const juce::String& id, float value)
     {
@@ -98,13 +99,10 @@ protected:
 
     juce::File factoryFile (const juce::String& name) const
     {
-        return processor.getFactoryPresetFolder().getChildFile (name + ".xml");
+        return factoryPresetFolder().getChildFile (name + ".xml");
     }
 
-    juce::File userFile (const juce::String& name) const
-    {
-        return processor.getUserPresetFolder().getChildFile (name + ".xml");
-    }
+    juce::File userFile (const juce::String& name) const { return userPresetFolder().getChildFile (name + ".xml"); }
 
     // A user preset file as a save writes it: its name inside, here with one value.
     void writeUserPreset (const juce::String& name, float amount) const

@@ -144,7 +144,7 @@ TEST_F (PresetReturnValuesTest, AfterASaveEveryKnobReturnsToWhatWasSaved)
 {
     setValue ("pk_pitch", 0.9f);
     setValue ("pk_seed", 777.0f);
-    ASSERT_TRUE (processor.saveUserPreset ("Saved Toy").existsAsFile());
+    ASSERT_TRUE (processor.getPresets().saveUserPreset ("Saved Toy").existsAsFile());
     tick();
 
     moveAway ("pk_pitch");
@@ -159,8 +159,8 @@ TEST_F (PresetReturnValuesTest, AProjectRestoreGivesTheKnobsItsPresetsValues)
 {
     // The project was saved with "Broken Toy" loaded and its pitch turned up.
     PlinketAudioProcessor saved;
-    ASSERT_TRUE (saved.loadPresetFile (factoryFile ("Broken Toy"), true));
-    auto* pitch = saved.valueTreeState.getParameter ("pk_pitch");
+    ASSERT_TRUE (saved.getPresets().loadPresetFile (factoryFile ("Broken Toy"), true));
+    auto* pitch = saved.getParameterState().getParameter ("pk_pitch");
     pitch->setValueNotifyingHost (pitch->convertTo0to1 (0.9f));
     juce::MemoryBlock state;
     saved.getStateInformation (state);
@@ -174,6 +174,6 @@ TEST_F (PresetReturnValuesTest, AProjectRestoreGivesTheKnobsItsPresetsValues)
     EXPECT_FALSE (pill->clean);
     doubleClick ("PITCH");
     EXPECT_NEAR (valueOf ("pk_pitch"), 0.29167f, 0.5e-4f);
-    EXPECT_TRUE (processor.matchesPresetBaseline());
+    EXPECT_TRUE (processor.getPresets().matchesBaseline());
 }
 } // namespace plinket::test

@@ -6,16 +6,16 @@
 // either end still names the nearest one rather than reading out of the list.
 TEST (ValueReadouts, LengthOutsideTheChoicesReadsTheNearestEnd)
 {
-    EXPECT_EQ (readout::length (-1.0), "AUTO");
-    EXPECT_EQ (readout::length (-0.4), "AUTO");
-    EXPECT_EQ (readout::length (5.4), "2 BARS");
-    EXPECT_EQ (readout::length (7.0), "2 BARS");
+    EXPECT_EQ (readout::choice (parameterChoices::length, -1.0), "AUTO");
+    EXPECT_EQ (readout::choice (parameterChoices::length, -0.4), "AUTO");
+    EXPECT_EQ (readout::choice (parameterChoices::length, 5.4), "2 BARS");
+    EXPECT_EQ (readout::choice (parameterChoices::length, 7.0), "2 BARS");
 }
 
 TEST (ValueReadouts, HalfwayValuesRoundToEven)
 {
     EXPECT_EQ (readout::percent (0.125), "12 %");
     EXPECT_EQ (readout::percent (0.375), "38 %");
-    EXPECT_EQ (readout::length (2.5), "1 BEAT");
+    EXPECT_EQ (readout::choice (parameterChoices::length, 2.5), "1 BEAT");
     EXPECT_EQ (readout::glide (0.125), "+2 st");
 }

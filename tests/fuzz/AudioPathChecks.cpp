@@ -370,17 +370,17 @@ private:
 
     void noteEvents()
     {
-        const auto kind = processor.triggerKind.load();
-        if (kind == 0 || processor.triggerFlash.load() <= 0.0f)
+        const auto kind = processor.getTriggerKind();
+        if (kind == 0 || processor.getTriggerFlash() <= 0.0f)
             return;
-        report.eventKindsSeen |= 1u << std::min (kind, 31u);
+        report.eventKindsSeen |= 1u << std::min (kind, 31);
         report.stepEffectSeen |= ! isOn ("pk_core");
         report.declickedRepeatSeen |= isOn ("pk_core") && valueOf ("pk_soft") < 0.5f;
     }
 
     float valueOf (const char* parameterID) const
     {
-        return processor.valueTreeState.getRawParameterValue (parameterID)->load();
+        return processor.getParameterState().getRawParameterValue (parameterID)->load();
     }
 
     bool isOn (const char* parameterID) const { return valueOf (parameterID) > 0.5f; }

@@ -35,10 +35,10 @@ InstanceSnapshot snapshotOf (PlinketAudioProcessor& processor)
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             snapshot.values.push_back (
-                processor.valueTreeState.getRawParameterValue (ranged->getParameterID())->load());
-    snapshot.presetName = processor.getPresetName();
-    snapshot.presetIsFactory = processor.getPresetIsFactory();
-    snapshot.uiScale = processor.uiScale.load();
+                processor.getParameterState().getRawParameterValue (ranged->getParameterID())->load());
+    snapshot.presetName = processor.getPresets().getPresetName();
+    snapshot.presetIsFactory = processor.getPresets().isFactoryPreset();
+    snapshot.uiScale = processor.getUiScale();
     return snapshot;
 }
 
@@ -48,8 +48,8 @@ void moveAwayFromDefaults (PlinketAudioProcessor& processor)
 {
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
-    processor.setPresetIdentity ("Before", false);
-    processor.uiScale.store (0.9f);
+    processor.getPresets().setPresetIdentity ("Before", false);
+    processor.setUiScale (0.9f);
 }
 
 // Runs the posted baseline rebuild while the instance still exists.
@@ -85,11 +85,11 @@ std::string describeUnsoundInstance (PlinketAudioProcessor& processor)
             return "parameter '" + parameter->getName (100).toStdString() + "' holds " + std::to_string (value);
     }
 
-    const auto scale = processor.uiScale.load();
+    const auto scale = processor.getUiScale();
     if (! (scale >= 0.6f && scale <= 1.3f))
         return "scale " + std::to_string (scale);
 
-    if (processor.getPresetName().isEmpty())
+    if (processor.getPresets().getPresetName().isEmpty())
         return "empty preset name";
 
     return {};
@@ -182,7 +182,7 @@ std::string checkPresetFileLoad (PlinketAudioProcessor& processor, const std::ui
     const auto before = snapshotOf (processor);
     const auto bypassBefore = processor.getBypassParameter()->getValue();
 
-    const bool loaded = processor.loadPresetFile (file, isFactory);
+    const bool loaded = processor.getPresets().loadPresetFile (file, isFactory);
 
     if (loaded != readable)
         return loaded ? "a file that is not a preset was loaded" : "a readable preset file was refused";
@@ -192,9 +192,9 @@ std::string checkPresetFileLoad (PlinketAudioProcessor& processor, const std::ui
 
     if (! juce::exactlyEqual (processor.getBypassParameter()->getValue(), bypassBefore))
         return "loading a preset changed bypass";
-    if (processor.getPresetIsFactory() != isFactory)
+    if (processor.getPresets().isFactoryPreset() != isFactory)
         return "the preset origin is not the caller's";
-    if (! processor.matchesPresetBaseline())
+    if (! processor.getPresets().matchesBaseline())
         return "the loaded preset does not match its own baseline";
 
     for (const auto& problem : { describeUnsoundInstance (processor), describeNonFiniteAudio (processor) })

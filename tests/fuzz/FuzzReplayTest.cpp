@@ -130,6 +130,6 @@ TEST (FuzzReplay, SeedsAreAcceptedAsTheyAre)
     for (const auto& seed : inputsIn ("corpus/preset"))
     {
         PlinketAudioProcessor processor;
-        EXPECT_TRUE (processor.loadPresetFile (seed, false)) << seed.getFileName();
+        EXPECT_TRUE (processor.getPresets().loadPresetFile (seed, false)) << seed.getFileName();
     }
 }

@@ -162,7 +162,7 @@ juce::MemoryBlock savedStateOf (float amount, const juce::String& presetName)
 {
     PlinketAudioProcessor source;
     plinket::test::setParameter (source, "pk_amount", amount);
-    source.setPresetIdentity (presetName, false);
+    source.getPresets().setPresetIdentity (presetName, false);
     juce::MemoryBlock blob;
     source.getStateInformation (blob);
     return blob;
@@ -222,7 +222,7 @@ TEST (EditorLifetime, ClosingWhileAPresetDialogIsOpenIsSafe)
 {
     PlinketAudioProcessor processor;
     RunningAudio audio (processor);
-    ASSERT_TRUE (processor.saveUserPreset ("Lifetime").existsAsFile());
+    ASSERT_TRUE (processor.getPresets().saveUserPreset ("Lifetime").existsAsFile());
 
     std::unique_ptr<juce::AudioProcessorEditor> probe (openEditor (processor));
     std::vector<int> presetBars;
@@ -285,7 +285,7 @@ TEST (EditorLifetime, DestroyingTheProcessorRightAfterARestoreIsSafe)
         else
             restore();
 
-        EXPECT_EQ (processor->getPresetName(), "Restored");
+        EXPECT_EQ (processor->getPresets().getPresetName(), "Restored");
         editor.reset();
         processor.reset();
         pumpMessages (50);

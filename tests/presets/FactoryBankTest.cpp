@@ -1,5 +1,4 @@
 #include "presets/FactoryPresetBank.h"
-#include "presets/PresetParameters.h"
 #include "processor/PlinketAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -7,67 +6,38 @@
 #include <algorithm>
 #include <set>
 
-TEST (FactoryPresetBank, MenuOrderDiffersFromFileOrderOnlyInTheLastSix)
+// "Init" comes first: deleting the current user preset falls back to the first entry.
+TEST (FactoryPresetBank, MenuListsTheBankOnceEachStartingWithInit)
 {
-    const juce::StringArray menuOrder{ "Init",
-                                       "Gentle Hiccup",
-                                       "Machine Gun",
-                                       "Rewind Room",
-                                       "Broken Toy",
-                                       "Tape Chewer",
-                                       "Crunchy Toast",
-                                       "Short Fuse",
-                                       "Speed Bump",
-                                       "Power Cut",
-                                       "Deep Breath",
-                                       "Popcorn",
-                                       "Helium Rewind",
-                                       "Stair Climber",
-                                       "Woodpecker",
-                                       "Chewy Cassette",
-                                       "Robot Hiccup",
-                                       "Triplet Trampoline",
-                                       "Sinking Feeling",
-                                       "Bouncy Ball",
-                                       "Drum Roll Please" };
-    EXPECT_EQ (getFactoryPresetNames(), menuOrder);
+    const auto names = getFactoryPresetNames();
+    ASSERT_EQ (names.size(), (int) getFactoryPresetBank().size());
+    EXPECT_EQ (names[0], "Init");
 
-    juce::StringArray fileOrder;
-    for (const auto& preset : getFactoryPresetBank())
-        fileOrder.add (preset.name);
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ (names[i], getFactoryPresetBank()[(size_t) i].name);
 
-    ASSERT_EQ (fileOrder.size(), 21);
-    for (int i = 0; i < 15; ++i)
-        EXPECT_EQ (fileOrder[i], menuOrder[i]);
-
-    EXPECT_EQ (fileOrder[15], "Drum Roll Please");
-    EXPECT_EQ (fileOrder[16], "Bouncy Ball");
-
-    auto sortedFileOrder = fileOrder;
-    auto sortedMenuOrder = menuOrder;
-    sortedFileOrder.sort (false);
-    sortedMenuOrder.sort (false);
-    EXPECT_EQ (sortedFileOrder, sortedMenuOrder);
+    auto unique = names;
+    unique.removeDuplicates (false);
+    EXPECT_EQ (unique.size(), names.size());
 }
 
-// A typo in an ID or a value off its parameter's range or steps would be
-// silently clamped or rounded when the file is loaded.
+// A value off its parameter's range or steps would be silently clamped or
+// rounded when the file is loaded.
 TEST (FactoryPresetBank, EverySettingIsAPresetParameterWithinItsRange)
 {
     PlinketAudioProcessor processor;
-    const std::set<juce::String> presetIDs (presetParameterIDs.begin(), presetParameterIDs.end());
-
     for (const auto& preset : getFactoryPresetBank())
     {
-        std::set<juce::String> seen;
+        std::set<ParameterKey> seen;
 
         for (const auto& setting : preset.settings)
         {
-            SCOPED_TRACE (juce::String (preset.name) + " " + setting.parameterID);
-            EXPECT_TRUE (presetIDs.count (setting.parameterID));
-            EXPECT_TRUE (seen.insert (setting.parameterID).second) << "listed twice";
+            const auto id = parameterID (setting.parameter);
+            SCOPED_TRACE (juce::String (preset.name) + " " + id);
+            EXPECT_TRUE (parameterSpec (setting.parameter).isCarriedByPresets());
+            EXPECT_TRUE (seen.insert (setting.parameter).second) << "listed twice";
 
-            auto* parameter = processor.valueTreeState.getParameter (setting.parameterID);
+            auto* parameter = processor.getParameterState().getParameter (id);
             ASSERT_NE (parameter, nullptr);
             EXPECT_EQ (dynamic_cast<juce::AudioParameterBool*> (parameter), nullptr) << "bank sets a bool";
 

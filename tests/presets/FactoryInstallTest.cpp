@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 #include "presets/FactoryPresetBank.h"
+#include "presets/PresetFile.h"
+#include "support/PresetParameters.h"
 
 namespace plinket::test
 {
@@ -28,11 +30,11 @@ using FactoryInstall = PresetLibraryTest;
 
 TEST_F (FactoryInstall, FirstInstallWritesTheBankAnEmptyUserFolderAndTheMarker)
 {
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
 
-    EXPECT_EQ (fileNamesIn (processor.getFactoryPresetFolder()), bankFileNames());
-    EXPECT_TRUE (processor.getUserPresetFolder().isDirectory());
-    EXPECT_EQ (processor.getUserPresetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (fileNamesIn (factoryPresetFolder()), bankFileNames());
+    EXPECT_TRUE (userPresetFolder().isDirectory());
+    EXPECT_EQ (userPresetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 
     juce::MemoryBlock marker;
     ASSERT_TRUE (root.getChildFile (".factory-v3").loadFileAsData (marker));
@@ -41,7 +43,7 @@ TEST_F (FactoryInstall, FirstInstallWritesTheBankAnEmptyUserFolderAndTheMarker)
 
 TEST_F (FactoryInstall, EachFileHoldsThe20PresetParametersWithBankValuesOrDefaults)
 {
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
 
     for (const auto& preset : getFactoryPresetBank())
     {
@@ -51,11 +53,11 @@ TEST_F (FactoryInstall, EachFileHoldsThe20PresetParametersWithBankValuesOrDefaul
         EXPECT_TRUE (xml->hasTagName ("PlinketState"));
         EXPECT_EQ (xml->getStringAttribute ("presetName"), preset.name);
 
-        for (const juce::String id : presetParameterIDs)
+        for (const auto& id : plinket::test::presetParameterIDs())
         {
             auto expected = defaultOf (id);
             for (const auto& setting : preset.settings)
-                if (id == setting.parameterID)
+                if (id == parameterID (setting.parameter))
                     expected = setting.value;
 
             const auto* child = xml->getChildByAttribute ("id", id);
@@ -71,18 +73,18 @@ TEST_F (FactoryInstall, EachFileHoldsThe20PresetParametersWithBankValuesOrDefaul
 
 TEST_F (FactoryInstall, AnExistingMarkerMeansNothingIsWrittenEvenWithAnEmptyFactoryFolder)
 {
-    processor.getFactoryPresetFolder().createDirectory();
+    factoryPresetFolder().createDirectory();
     writeText (root.getChildFile (".factory-v3"), "3");
 
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
 
-    EXPECT_EQ (processor.getFactoryPresetFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
-    EXPECT_FALSE (processor.getUserPresetFolder().exists());
+    EXPECT_EQ (factoryPresetFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    EXPECT_FALSE (userPresetFolder().exists());
 }
 
 TEST_F (FactoryInstall, AnOlderInstallIsReplacedWithoutTouchingUserPresets)
 {
-    const auto factoryFolder = processor.getFactoryPresetFolder();
+    const auto factoryFolder = factoryPresetFolder();
     writeText (root.getChildFile (".factory-v2"), "2");
     writeText (factoryFolder.getChildFile ("Init.xml"), "old");
     writeText (factoryFolder.getChildFile ("Retired Preset.xml"), "old");
@@ -91,7 +93,7 @@ TEST_F (FactoryInstall, AnOlderInstallIsReplacedWithoutTouchingUserPresets)
     writePreset (userFile ("Mine"), param ("pk_amount", "0.3"));
     const auto userFileBefore = userFile ("Mine").loadFileAsString();
 
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
 
     EXPECT_FALSE (root.getChildFile (".factory-v2").exists());
     EXPECT_TRUE (root.getChildFile (".factory-v3").existsAsFile());
@@ -103,11 +105,11 @@ TEST_F (FactoryInstall, AnOlderInstallIsReplacedWithoutTouchingUserPresets)
 
 TEST_F (FactoryInstall, ASecondEditorOpeningLeavesChangedFactoryFilesAlone)
 {
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
     writeText (factoryFile ("Popcorn"), "changed by hand");
 
     PlinketAudioProcessor another;
-    another.installFactoryPresets();
+    another.getPresets().installFactoryPresets();
 
     EXPECT_EQ (factoryFile ("Popcorn").loadFileAsString(), "changed by hand");
 }

@@ -34,21 +34,21 @@ TEST_F (PresetFileName, NamesThatShareAFileAreCaughtBeforeASaveReplacesTheOther)
         { "Why?", "Why" },       { "<Glitch>", "Glitch" }, { "Snare*", "  Snare  " },
     };
 
-    const auto userFolder = processor.getUserPresetFolder();
+    const auto userFolder = userPresetFolder();
     for (const auto& [saved, typed] : collisions)
     {
         SCOPED_TRACE (juce::String (saved) + " then " + typed);
-        ASSERT_TRUE (processor.saveUserPreset (saved).existsAsFile());
+        ASSERT_TRUE (processor.getPresets().saveUserPreset (saved).existsAsFile());
 
-        EXPECT_EQ (presetReplacedBySaving (userFolder, typed, PlinketAudioProcessor::stateType), saved);
+        EXPECT_EQ (presetReplacedBySaving (userFolder, typed, stateTreeType), saved);
         // Saving over the same preset is an update, not a replacement.
-        EXPECT_EQ (presetReplacedBySaving (userFolder, saved, PlinketAudioProcessor::stateType), "");
+        EXPECT_EQ (presetReplacedBySaving (userFolder, saved, stateTreeType), "");
         root.deleteRecursively();
     }
 
-    ASSERT_TRUE (processor.saveUserPreset ("Kick").existsAsFile());
-    EXPECT_EQ (presetReplacedBySaving (userFolder, "Kick 2", PlinketAudioProcessor::stateType), "");
-    EXPECT_EQ (presetReplacedBySaving (userFolder, "kick", PlinketAudioProcessor::stateType),
+    ASSERT_TRUE (processor.getPresets().saveUserPreset ("Kick").existsAsFile());
+    EXPECT_EQ (presetReplacedBySaving (userFolder, "Kick 2", stateTreeType), "");
+    EXPECT_EQ (presetReplacedBySaving (userFolder, "kick", stateTreeType),
                fileSystemIgnoresCase (userFolder) ? "Kick" : "");
 }
 
@@ -56,8 +56,7 @@ TEST_F (PresetFileName, AFileWithoutANameInsideIsNamedByItsFile)
 {
     writePreset (userFile ("Kick 1"), param ("pk_amount", "0.2"));
 
-    EXPECT_EQ (presetReplacedBySaving (processor.getUserPresetFolder(), "Kick #1", PlinketAudioProcessor::stateType),
-               "Kick 1");
+    EXPECT_EQ (presetReplacedBySaving (userPresetFolder(), "Kick #1", stateTreeType), "Kick 1");
 }
 
 // File systems limit a name to 255 bytes; a character of a long name may take
@@ -75,7 +74,7 @@ TEST_F (PresetFileName, LongMultiByteNamesAreShortenedToAWholeCharacterWithinThe
     {
         SCOPED_TRACE (name);
         setValue ("pk_amount", 0.37f);
-        const auto file = processor.saveUserPreset (name);
+        const auto file = processor.getPresets().saveUserPreset (name);
         ASSERT_TRUE (file.existsAsFile());
 
         const auto fileName = file.getFileName();
@@ -83,18 +82,18 @@ TEST_F (PresetFileName, LongMultiByteNamesAreShortenedToAWholeCharacterWithinThe
         EXPECT_TRUE (fileName.endsWith (".xml"));
         EXPECT_TRUE (name.startsWith (file.getFileNameWithoutExtension()));
         EXPECT_GT (file.getFileNameWithoutExtension().length(), 50);
-        EXPECT_EQ (processor.getPresetName(), name);
+        EXPECT_EQ (processor.getPresets().getPresetName(), name);
 
         // The list finds the preset under its shortened file, ticks it, and
         // loads it back under its full name.
         PresetList list;
-        list.refresh (processor.getFactoryPresetFolder(), processor.getUserPresetFolder());
+        list.refresh (factoryPresetFolder(), userPresetFolder());
         EXPECT_EQ (list.indexOfPreset (name), 0);
 
         setValue ("pk_amount", 0.9f);
-        processor.setPresetIdentity ("Init", true);
-        ASSERT_TRUE (processor.loadPresetFile (list.getPresetFiles()[0], false));
-        EXPECT_EQ (processor.getPresetName(), name);
+        processor.getPresets().setPresetIdentity ("Init", true);
+        ASSERT_TRUE (processor.getPresets().loadPresetFile (list.getPresetFiles()[0], false));
+        EXPECT_EQ (processor.getPresets().getPresetName(), name);
         EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.37f);
         root.deleteRecursively();
     }
@@ -105,15 +104,15 @@ TEST_F (PresetFileName, TheCurrentPresetRemembersTheFileItCameFrom)
     writePreset (userFile ("Bass"), param ("pk_amount", "0.2"), "presetName=\"Bass\"");
     ASSERT_TRUE (userFile ("Bass").copyFileTo (userFile ("Bass copy")));
 
-    ASSERT_TRUE (processor.loadPresetFile (userFile ("Bass copy"), false));
-    EXPECT_EQ (processor.getPresetName(), "Bass");
-    EXPECT_EQ (processor.getPresetFile(), userFile ("Bass copy"));
+    ASSERT_TRUE (processor.getPresets().loadPresetFile (userFile ("Bass copy"), false));
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Bass");
+    EXPECT_EQ (processor.getPresets().getPresetFile(), userFile ("Bass copy"));
 
-    const auto saved = processor.saveUserPreset ("Other");
-    EXPECT_EQ (processor.getPresetFile(), saved);
+    const auto saved = processor.getPresets().saveUserPreset ("Other");
+    EXPECT_EQ (processor.getPresets().getPresetFile(), saved);
 
     // A project names its preset but not the file.
-    processor.setPresetIdentity ("Bass", false);
-    EXPECT_EQ (processor.getPresetFile(), juce::File());
+    processor.getPresets().setPresetIdentity ("Bass", false);
+    EXPECT_EQ (processor.getPresets().getPresetFile(), juce::File());
 }
 } // namespace plinket::test

@@ -72,7 +72,7 @@ TEST_F (PresetFileSafety, NoTypedNameWritesOutsideTheUserFolder)
         { juce::String::repeatedString ("n", 300), juce::String::repeatedString ("n", 128) + ".xml" },
     };
 
-    const auto userFolder = processor.getUserPresetFolder();
+    const auto userFolder = userPresetFolder();
     userFolder.createDirectory();
 
     for (const auto& c : cases)
@@ -81,7 +81,7 @@ TEST_F (PresetFileSafety, NoTypedNameWritesOutsideTheUserFolder)
         const auto homeBefore = everythingUnder (temporaryHome());
         const auto workingFolderBefore = presetFilesInWorkingFolder();
 
-        const auto saved = processor.saveUserPreset (c.name);
+        const auto saved = processor.getPresets().saveUserPreset (c.name);
 
         const auto added = addedSince (homeBefore, everythingUnder (temporaryHome()));
         EXPECT_EQ (addedSince (workingFolderBefore, presetFilesInWorkingFolder()), std::set<juce::String>{});
@@ -97,27 +97,27 @@ TEST_F (PresetFileSafety, NoTypedNameWritesOutsideTheUserFolder)
         EXPECT_EQ (saved.getParentDirectory(), userFolder);
         EXPECT_TRUE (saved.existsAsFile());
         EXPECT_EQ (added, std::set<juce::String>{ saved.getFullPathName() });
-        EXPECT_EQ (processor.getPresetName(), c.name.trim());
+        EXPECT_EQ (processor.getPresets().getPresetName(), c.name.trim());
 
-        EXPECT_TRUE (processor.deleteUserPreset (saved));
+        EXPECT_TRUE (processor.getPresets().deleteUserPreset (saved));
     }
 }
 
 TEST_F (PresetFileSafety, TheDeleteTargetOfAHiddenOrBlankNameIsNoFile)
 {
-    const auto userFolder = processor.getUserPresetFolder();
+    const auto userFolder = userPresetFolder();
 
     for (const auto* name : { "", "..", ".hidden", "../x", "#" })
         EXPECT_EQ (userPresetFileFor (userFolder, name), juce::File()) << name;
 
     EXPECT_EQ (userPresetFileFor (userFolder, "~x"), inFolder (userFolder, "~x.xml"));
-    EXPECT_FALSE (processor.deleteUserPreset (userPresetFileFor (userFolder, "..")));
+    EXPECT_FALSE (processor.getPresets().deleteUserPreset (userPresetFileFor (userFolder, "..")));
 }
 
 TEST_F (PresetFileSafety, DeleteRemovesOnlyAnExistingFileInsideTheUserFolder)
 {
-    processor.installFactoryPresets();
-    const auto userFolder = processor.getUserPresetFolder();
+    processor.getPresets().installFactoryPresets();
+    const auto userFolder = userPresetFolder();
     writePreset (userFile ("Mine"), param ("pk_amount", "0.3"));
     userFolder.getChildFile ("Folder.xml").createDirectory();
     const auto outside = temporaryHome().getChildFile ("outside.xml");
@@ -137,12 +137,12 @@ TEST_F (PresetFileSafety, DeleteRemovesOnlyAnExistingFileInsideTheUserFolder)
     for (const auto& file : refused)
     {
         const auto existed = file.exists();
-        EXPECT_FALSE (processor.deleteUserPreset (file)) << file.getFullPathName();
+        EXPECT_FALSE (processor.getPresets().deleteUserPreset (file)) << file.getFullPathName();
         EXPECT_EQ (file.exists(), existed) << file.getFullPathName();
     }
 
-    EXPECT_TRUE (processor.deleteUserPreset (userFile ("Mine")));
+    EXPECT_TRUE (processor.getPresets().deleteUserPreset (userFile ("Mine")));
     EXPECT_FALSE (userFile ("Mine").exists());
-    EXPECT_FALSE (processor.deleteUserPreset (userFile ("Mine")));
+    EXPECT_FALSE (processor.getPresets().deleteUserPreset (userFile ("Mine")));
 }
 } // namespace plinket::test

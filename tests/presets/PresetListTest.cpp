@@ -1,13 +1,14 @@
 #include "presets/PresetList.h"
 #include "PresetTestSupport.h"
 #include "presets/FactoryPresetBank.h"
+#include "presets/PresetFile.h"
 
 namespace plinket::test
 {
 class PresetListTest : public PresetLibraryTest
 {
 protected:
-    void refresh() { list.refresh (processor.getFactoryPresetFolder(), processor.getUserPresetFolder()); }
+    void refresh() { list.refresh (factoryPresetFolder(), userPresetFolder()); }
 
     juce::StringArray entryNames() const
     {
@@ -19,7 +20,7 @@ protected:
 
     void addUserPreset (const juce::String& fileName)
     {
-        writePreset (processor.getUserPresetFolder().getChildFile (fileName), param ("pk_amount", "0.3"));
+        writePreset (userPresetFolder().getChildFile (fileName), param ("pk_amount", "0.3"));
     }
 
     PresetList list;
@@ -27,10 +28,10 @@ protected:
 
 TEST_F (PresetListTest, FactoryPresetsInMenuOrderThenVisibleUserPresetFilesSorted)
 {
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
     for (const auto* fileName : { "b.xml", "A.xml", "c.xml", ".hidden.xml", "._A.xml", "notes.txt" })
         addUserPreset (fileName);
-    processor.getUserPresetFolder().getChildFile ("Folder.xml").createDirectory();
+    userPresetFolder().getChildFile ("Folder.xml").createDirectory();
 
     refresh();
 
@@ -44,7 +45,7 @@ TEST_F (PresetListTest, FactoryPresetsInMenuOrderThenVisibleUserPresetFilesSorte
 
 TEST_F (PresetListTest, MissingFactoryFilesAreLeftOut)
 {
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
     factoryFile ("Popcorn").deleteFile();
     addUserPreset ("Mine.xml");
 
@@ -57,7 +58,7 @@ TEST_F (PresetListTest, MissingFactoryFilesAreLeftOut)
 
 TEST_F (PresetListTest, StepsWrapAroundOneRingOfFactoryAndUserPresets)
 {
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
     addUserPreset ("Kick 1.xml");
     addUserPreset ("Mine.xml");
     refresh();
@@ -86,7 +87,7 @@ TEST_F (PresetListTest, StepsWrapAroundOneRingOfFactoryAndUserPresets)
 
 TEST_F (PresetListTest, WithoutUserPresetsTheFirstStepsBackToTheLastFactoryPreset)
 {
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
     refresh();
 
     EXPECT_EQ (entryNames()[list.getStepTarget ("Init", -1)], "Drum Roll Please");
@@ -102,7 +103,7 @@ TEST_F (PresetListTest, AnEmptyListHasNoStepTarget)
 
 TEST_F (PresetListTest, TheFirstEntryOfTheCurrentNameCounts)
 {
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
     addUserPreset ("Init.xml");
     refresh();
 
@@ -113,19 +114,20 @@ TEST_F (PresetListTest, TheFirstEntryOfTheCurrentNameCounts)
 // Stepping through the list with the processor's own loads walks every preset once.
 TEST_F (PresetListTest, LoadingEveryStepTargetWalksTheWholeRing)
 {
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
     setValue ("pk_amount", 0.3f);
-    processor.saveUserPreset ("Mine");
-    ASSERT_TRUE (processor.loadPresetFile (factoryFile ("Init"), true));
+    processor.getPresets().saveUserPreset ("Mine");
+    ASSERT_TRUE (processor.getPresets().loadPresetFile (factoryFile ("Init"), true));
     refresh();
 
     juce::StringArray visited;
     for (int i = 0; i < list.size(); ++i)
     {
-        const auto target = list.getStepTarget (processor.getPresetName(), 1);
-        ASSERT_TRUE (processor.loadPresetFile (list.getPresetFiles()[target], list.isFactoryEntry (target)));
-        visited.add (processor.getPresetName());
-        EXPECT_EQ (processor.getPresetIsFactory(), target < list.getNumFactoryPresets());
+        const auto target = list.getStepTarget (processor.getPresets().getPresetName(), 1);
+        ASSERT_TRUE (
+            processor.getPresets().loadPresetFile (list.getPresetFiles()[target], list.isFactoryEntry (target)));
+        visited.add (processor.getPresets().getPresetName());
+        EXPECT_EQ (processor.getPresets().isFactoryPreset(), target < list.getNumFactoryPresets());
     }
 
     auto expected = entryNames();

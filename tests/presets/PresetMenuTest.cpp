@@ -1,6 +1,7 @@
 #include "presets/PresetMenu.h"
 #include "PresetTestSupport.h"
 #include "presets/FactoryPresetBank.h"
+#include "presets/PresetFile.h"
 
 namespace plinket::test
 {
@@ -65,8 +66,9 @@ class PresetMenuTest : public PresetLibraryTest
 protected:
     juce::PopupMenu currentMenu()
     {
-        list.refresh (processor.getFactoryPresetFolder(), processor.getUserPresetFolder());
-        return createPresetMenu (list, processor.getPresetName(), processor.getPresetIsFactory());
+        list.refresh (factoryPresetFolder(), userPresetFolder());
+        return createPresetMenu (list, processor.getPresets().getPresetName(),
+                                 processor.getPresets().isFactoryPreset());
     }
 
     PresetList list;
@@ -74,16 +76,16 @@ protected:
 
 TEST_F (PresetMenuTest, AFreshInstanceTicksInitAndCannotDelete)
 {
-    processor.installFactoryPresets();
+    processor.getPresets().installFactoryPresets();
 
     EXPECT_EQ (linesOf (currentMenu()), joined (factoryLines ("Init"), actionLines (false)));
 }
 
 TEST_F (PresetMenuTest, UserPresetsFollowUnderTheirOwnHeaderAndCanBeDeleted)
 {
-    processor.installFactoryPresets();
-    processor.saveUserPreset ("Zed");
-    processor.saveUserPreset ("Kick #1");
+    processor.getPresets().installFactoryPresets();
+    processor.getPresets().saveUserPreset ("Zed");
+    processor.getPresets().saveUserPreset ("Kick #1");
 
     const std::vector<MenuLine> userLines{ { separator, "", true, false },
                                            { header, "YOUR PRESETS", true, false },
@@ -94,8 +96,8 @@ TEST_F (PresetMenuTest, UserPresetsFollowUnderTheirOwnHeaderAndCanBeDeleted)
 
 TEST_F (PresetMenuTest, AUserPresetNamedLikeAFactoryPresetTicksBoth)
 {
-    processor.installFactoryPresets();
-    processor.saveUserPreset ("Popcorn");
+    processor.getPresets().installFactoryPresets();
+    processor.getPresets().saveUserPreset ("Popcorn");
 
     const std::vector<MenuLine> userLines{ { separator, "", true, false },
                                            { header, "YOUR PRESETS", true, false },
@@ -111,9 +113,9 @@ TEST_F (PresetMenuTest, AnEmptyLibraryStillOffersTheActions)
 
 TEST_F (PresetMenuTest, ResultsLoadSaveDeleteOrDoNothing)
 {
-    processor.installFactoryPresets();
-    processor.saveUserPreset ("Mine");
-    list.refresh (processor.getFactoryPresetFolder(), processor.getUserPresetFolder());
+    processor.getPresets().installFactoryPresets();
+    processor.getPresets().saveUserPreset ("Mine");
+    list.refresh (factoryPresetFolder(), userPresetFolder());
     ASSERT_EQ (list.size(), 22);
 
     using Action = PresetMenuChoice::Action;
@@ -140,11 +142,11 @@ TEST_F (PresetMenuTest, ResultsLoadSaveDeleteOrDoNothing)
 
 TEST_F (PresetMenuTest, InAListOfMoreThan1000PresetsTheActionIDsLoadPresets)
 {
-    const auto userFolder = processor.getUserPresetFolder();
+    const auto userFolder = userPresetFolder();
     userFolder.createDirectory();
     for (int i = 0; i < 1002; ++i)
         ASSERT_TRUE (userFolder.getChildFile ("P" + juce::String (i).paddedLeft ('0', 4) + ".xml").create());
-    list.refresh (processor.getFactoryPresetFolder(), userFolder);
+    list.refresh (factoryPresetFolder(), userFolder);
 
     EXPECT_EQ (interpretPresetMenuResult (1001, list).presetIndex, 1000);
     EXPECT_EQ (interpretPresetMenuResult (1002, list).action, PresetMenuChoice::Action::loadPreset);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "presets/PresetParameters.h"
+#include "presets/PresetFile.h"
 #include "processor/PlinketAudioProcessor.h"
+#include "support/PresetParameters.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ class PresetLibraryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = processor.getPresetRootFolder();
+        root = presetRootFolder();
         // Never wipe a library outside the temporary home folder.
         ASSERT_TRUE (root.isAChildOf (temporaryHome())) << root.getFullPathName();
         root.deleteRecursively();
@@ -23,26 +24,29 @@ protected:
 
     void TearDown() override { root.deleteRecursively(); }
 
-    float valueOf (const juce::String& id) const { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+    float valueOf (const juce::String& id) const
+    {
+        return processor.getParameterState().getRawParameterValue (id)->load();
+    }
 
     void setValue (const juce::String& id, float value)
     {
-        auto* parameter = processor.valueTreeState.getParameter (id);
+        auto* parameter = processor.getParameterState().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
     float defaultOf (const juce::String& id) const
     {
-        const auto* parameter = processor.valueTreeState.getParameter (id);
+        const auto* parameter = processor.getParameterState().getParameter (id);
         return parameter->convertFrom0to1 (parameter->getDefaultValue());
     }
 
     // Moves every preset parameter and bypass away from its default.
     void moveEveryParameter()
     {
-        for (const juce::String id : presetParameterIDs)
+        for (const auto& id : plinket::test::presetParameterIDs())
         {
-            auto* parameter = processor.valueTreeState.getParameter (id);
+            auto* parameter = processor.getParameterState().getParameter (id);
             parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.1f : 0.9f);
         }
 
@@ -52,20 +56,17 @@ protected:
     std::map<juce::String, float> presetValues() const
     {
         std::map<juce::String, float> values;
-        for (const juce::String id : presetParameterIDs)
+        for (const auto& id : plinket::test::presetParameterIDs())
             values[id] = valueOf (id);
         return values;
     }
 
     juce::File factoryFile (const juce::String& name) const
     {
-        return processor.getFactoryPresetFolder().getChildFile (name + ".xml");
+        return factoryPresetFolder().getChildFile (name + ".xml");
     }
 
-    juce::File userFile (const juce::String& name) const
-    {
-        return processor.getUserPresetFolder().getChildFile (name + ".xml");
-    }
+    juce::File userFile (const juce::String& name) const { return userPresetFolder().getChildFile (name + ".xml"); }
 
     static void writeText (const juce::File& file, const juce::String& text)
     {

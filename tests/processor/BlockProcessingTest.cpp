@@ -110,8 +110,8 @@ TEST (BlockProcessing, BypassCrossfadesOverFiveMillisecondsThenPassesUntouched)
     auto bypassed = constantBuffer (2, 256, 3.0f);
     process (*processor, bypassed);
     EXPECT_EQ (bypassed.getSample (0, 100), 3.0f);
-    EXPECT_EQ (processor->triggerFlash.load(), 0.0f);
-    EXPECT_EQ (processor->triggerKind.load(), 0u);
+    EXPECT_EQ (processor->getTriggerFlash(), 0.0f);
+    EXPECT_EQ (processor->getTriggerKind(), 0u);
 
     setParameter (*processor, "bypass", 0.0f);
     auto back = constantBuffer (2, 512, 1.0f);
@@ -132,12 +132,30 @@ TEST (BlockProcessing, PreparingWhileBypassedStartsFullyDry)
     EXPECT_EQ (buffer.getSample (1, 511), 2.0f);
 }
 
+// A host announcing a tiny block size and then sending longer blocks is served
+// exactly like one announcing a usual size.
 TEST (BlockProcessing, SmallAnnouncedBlockSizeStillWorks)
 {
-    auto processor = makeIdleProcessor (16);
-    EXPECT_EQ (processor->maxBlockSize, 64);
-    EXPECT_EQ (processor->workBuffer.getNumSamples(), 64);
-    EXPECT_EQ (processor->workBuffer.getNumChannels(), 2);
+    const auto render = [] (int announced)
+    {
+        PlinketAudioProcessor processor;
+        FakePlayHead playHead;
+        processor.setPlayHead (&playHead);
+        setParameter (processor, "pk_amount", 1.0f);
+        setParameter (processor, "pk_rate", 3.0f);
+        processor.prepareToPlay (sampleRate, announced);
+
+        juce::AudioBuffer<float> block (2, 4096);
+        plinket::test::fillUnique (block, 0);
+        process (processor, block);
+        return block;
+    };
+
+    const auto announcedTiny = render (16);
+    const auto announcedUsual = render (512);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < announcedTiny.getNumSamples(); ++i)
+            ASSERT_EQ (announcedTiny.getSample (channel, i), announcedUsual.getSample (channel, i)) << i;
 }
 
 // A host block longer than announced is cut into chunks, each placed on the
@@ -270,11 +288,11 @@ TEST (BlockProcessing, LeavingBypassRetriggers)
         auto buffer = constantBuffer (2, 512, 0.1f);
         process (*processor, buffer);
     }
-    EXPECT_EQ (processor->triggerFlash.load(), 0.0f);
+    EXPECT_EQ (processor->getTriggerFlash(), 0.0f);
 
     setParameter (*processor, "bypass", 0.0f);
     auto buffer = constantBuffer (2, 512, 0.1f);
     process (*processor, buffer);
-    EXPECT_GT (processor->triggerFlash.load(), 0.5f);
-    EXPECT_NE (processor->triggerKind.load(), 0u);
+    EXPECT_GT (processor->getTriggerFlash(), 0.5f);
+    EXPECT_NE (processor->getTriggerKind(), 0u);
 }

@@ -13,7 +13,7 @@ struct ParameterRow
 };
 
 // The host-visible parameter table, in the order hosts number the parameters.
-const ParameterRow parameterTable[]{
+const ParameterRow expectedParameters[]{
     { "pk_amount", "Plinket Amount", 0.0f, 1.0f, 0.0001f, 0.5f, "0.5000" },
     { "pk_rate", "Plinket Rate", 0.0f, 6.0f, 1.0f, 1.0f, "1/8" },
     { "pk_repeats", "Plinket Repeats", 1.0f, 16.0f, 1.0f, 4.0f, "4" },
@@ -46,11 +46,11 @@ const juce::RangedAudioParameter& parameterAt (const PlinketAudioProcessor& proc
 TEST (Parameters, HostSeesTheTableInOrder)
 {
     PlinketAudioProcessor processor;
-    ASSERT_EQ (processor.getParameters().size(), (int) std::size (parameterTable));
+    ASSERT_EQ (processor.getParameters().size(), (int) std::size (expectedParameters));
 
-    for (int i = 0; i < (int) std::size (parameterTable); ++i)
+    for (int i = 0; i < (int) std::size (expectedParameters); ++i)
     {
-        const auto& row = parameterTable[i];
+        const auto& row = expectedParameters[i];
         const auto& parameter = parameterAt (processor, i);
         SCOPED_TRACE (row.id);
 
@@ -67,7 +67,7 @@ TEST (Parameters, HostSeesTheTableInOrder)
             EXPECT_FLOAT_EQ (parameter.getNormalisableRange().interval, row.interval);
         }
         EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (parameter.getDefaultValue()), row.defaultValue);
-        EXPECT_FLOAT_EQ (processor.valueTreeState.getRawParameterValue (row.id)->load(), row.defaultValue);
+        EXPECT_FLOAT_EQ (processor.getParameterState().getRawParameterValue (row.id)->load(), row.defaultValue);
         EXPECT_EQ (parameter.getCurrentValueAsText(), juce::String (row.defaultText));
     }
 }
@@ -76,7 +76,7 @@ TEST (Parameters, ChoiceTextsKeepTheirStoredOrder)
 {
     PlinketAudioProcessor processor;
     auto choicesOf = [&] (const char* id)
-    { return dynamic_cast<juce::AudioParameterChoice*> (processor.valueTreeState.getParameter (id))->choices; };
+    { return dynamic_cast<juce::AudioParameterChoice*> (processor.getParameterState().getParameter (id))->choices; };
 
     EXPECT_EQ (choicesOf ("pk_rate"), juce::StringArray ({ "1/4", "1/8", "1/16", "1/32", "1/2", "1/1", "FREE" }));
     EXPECT_EQ (choicesOf ("pk_pattern"),
@@ -89,9 +89,9 @@ TEST (Parameters, FreshInstanceIdentityAndHostAnswers)
     PlinketAudioProcessor processor;
 
     EXPECT_EQ (processor.getName(), "Plinket");
-    EXPECT_EQ (processor.getPresetName(), "Init");
-    EXPECT_TRUE (processor.getPresetIsFactory());
-    EXPECT_FLOAT_EQ (processor.uiScale.load(), 1.0f);
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
+    EXPECT_TRUE (processor.getPresets().isFactoryPreset());
+    EXPECT_FLOAT_EQ (processor.getUiScale(), 1.0f);
     EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 4.0);
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
@@ -100,8 +100,8 @@ TEST (Parameters, FreshInstanceIdentityAndHostAnswers)
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_FALSE (processor.getProgramName (0).isEmpty());
-    EXPECT_EQ (processor.getBypassParameter(), processor.valueTreeState.getParameter ("bypass"));
-    EXPECT_TRUE (processor.matchesPresetBaseline());
+    EXPECT_EQ (processor.getBypassParameter(), processor.getParameterState().getParameter ("bypass"));
+    EXPECT_TRUE (processor.getPresets().matchesBaseline());
 }
 
 TEST (Parameters, OnlyMatchingMonoOrStereoLayoutsAreAccepted)

@@ -23,12 +23,12 @@ juce::MemoryBlock blobFromXmlText (const juce::String& xmlText)
 
 float valueOf (PlinketAudioProcessor& processor, const char* id)
 {
-    return processor.valueTreeState.getRawParameterValue (id)->load();
+    return processor.getParameterState().getRawParameterValue (id)->load();
 }
 
 void setValue (PlinketAudioProcessor& processor, const char* id, float value)
 {
-    auto* parameter = processor.valueTreeState.getParameter (id);
+    auto* parameter = processor.getParameterState().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
@@ -38,8 +38,8 @@ void makeDistinct (PlinketAudioProcessor& processor)
     setValue (processor, "pk_amount", 0.9f);
     setValue (processor, "pk_rate", 3.0f);
     setValue (processor, "gain", -6.0f);
-    processor.setPresetIdentity ("Kept", false);
-    processor.uiScale = 0.8f;
+    processor.getPresets().setPresetIdentity ("Kept", false);
+    processor.setUiScale (0.8f);
 }
 
 void expectDistinctKept (PlinketAudioProcessor& processor)
@@ -47,17 +47,17 @@ void expectDistinctKept (PlinketAudioProcessor& processor)
     EXPECT_FLOAT_EQ (valueOf (processor, "pk_amount"), 0.9f);
     EXPECT_FLOAT_EQ (valueOf (processor, "pk_rate"), 3.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "gain"), -6.0f);
-    EXPECT_EQ (processor.getPresetName(), "Kept");
-    EXPECT_FALSE (processor.getPresetIsFactory());
-    EXPECT_FLOAT_EQ (processor.uiScale.load(), 0.8f);
+    EXPECT_EQ (processor.getPresets().getPresetName(), "Kept");
+    EXPECT_FALSE (processor.getPresets().isFactoryPreset());
+    EXPECT_FLOAT_EQ (processor.getUiScale(), 0.8f);
 }
 } // namespace
 
 TEST (ProjectState, BlobIsTheWrappedStateTree)
 {
     PlinketAudioProcessor processor;
-    processor.setPresetIdentity ("Broken Toy", true);
-    processor.uiScale = 0.85f;
+    processor.getPresets().setPresetIdentity ("Broken Toy", true);
+    processor.setUiScale (0.85f);
     const auto block = saveState (processor);
 
     ASSERT_GT (block.getSize(), 9u);
@@ -89,9 +89,9 @@ TEST (ProjectState, RoundTripCarriesParametersNameOriginScaleAndBypass)
 
     PlinketAudioProcessor freshSource, freshTarget;
     restoreState (freshTarget, saveState (freshSource));
-    EXPECT_EQ (freshTarget.getPresetName(), "Init");
-    EXPECT_TRUE (freshTarget.getPresetIsFactory());
-    EXPECT_FLOAT_EQ (freshTarget.uiScale.load(), 1.0f);
+    EXPECT_EQ (freshTarget.getPresets().getPresetName(), "Init");
+    EXPECT_TRUE (freshTarget.getPresets().isFactoryPreset());
+    EXPECT_FLOAT_EQ (freshTarget.getUiScale(), 1.0f);
     for (auto* parameter : freshTarget.getParameters())
         EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue());
 }
@@ -158,9 +158,9 @@ TEST (ProjectState, RestoredPropertiesFallBackAndClamp)
                                                   + "><PARAM id=\"pk_amount\" value=\"0.25\"/></PlinketState>"));
 
         EXPECT_FLOAT_EQ (valueOf (processor, "pk_amount"), 0.25f);
-        EXPECT_EQ (processor.getPresetName(), propertyCase.name);
-        EXPECT_EQ (processor.getPresetIsFactory(), propertyCase.isFactory);
-        EXPECT_FLOAT_EQ (processor.uiScale.load(), propertyCase.scale);
+        EXPECT_EQ (processor.getPresets().getPresetName(), propertyCase.name);
+        EXPECT_EQ (processor.getPresets().isFactoryPreset(), propertyCase.isFactory);
+        EXPECT_FLOAT_EQ (processor.getUiScale(), propertyCase.scale);
     }
 }
 

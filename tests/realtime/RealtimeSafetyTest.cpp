@@ -1,7 +1,8 @@
 #include "AudioThreadWatch.h"
-#include "presets/PresetParameters.h"
+#include "presets/PresetFile.h"
 #include "processor/PlinketAudioProcessor.h"
 #include "support/HostSimulation.h"
+#include "support/PresetParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,8 @@ public:
         random (seed),
         numChannels (mono ? 1 : 2)
     {
-        processor.installFactoryPresets();
-        factoryPresets = processor.getFactoryPresetFolder().findChildFiles (juce::File::findFiles, false, "*.xml");
+        processor.getPresets().installFactoryPresets();
+        factoryPresets = factoryPresetFolder().findChildFiles (juce::File::findFiles, false, "*.xml");
         const auto layout = mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         processor.setBusesLayout ({ { layout }, { layout } });
         processor.setPlayHead (&playHead);
@@ -92,7 +93,7 @@ public:
             }
 
             checkOutput (numSamples);
-            ++eventsByKind[(size_t) std::min ((int) processor.triggerKind.load(), numEventKinds - 1)];
+            ++eventsByKind[(size_t) std::min ((int) processor.getTriggerKind(), numEventKinds - 1)];
             playHead.advance (numSamples, sampleRate);
             played += numSamples;
             inputPosition += numSamples;
@@ -145,7 +146,7 @@ private:
 
     void setNormalised (const juce::String& id, float normalised)
     {
-        if (auto* parameter = processor.valueTreeState.getParameter (id))
+        if (auto* parameter = processor.getParameterState().getParameter (id))
             parameter->setValueNotifyingHost (normalised);
     }
 
@@ -155,20 +156,21 @@ private:
 
         if (roll < 300)
         {
-            const juce::String id = presetParameterIDs[(size_t) random.nextInt ((int) presetParameterIDs.size())];
+            const juce::String id =
+                plinket::test::presetParameterIDs()[random.nextInt (plinket::test::presetParameterIDs().size())];
             setNormalised (id, random.nextFloat());
             lastAction = "automate " + id.toStdString();
         }
         else if (roll < 330)
         {
-            for (const juce::String id : presetParameterIDs)
+            for (const auto& id : plinket::test::presetParameterIDs())
                 setNormalised (id, random.nextFloat());
             lastAction = "jump to a random preset";
         }
         else if (roll < 340 && ! factoryPresets.isEmpty())
         {
             const auto& file = factoryPresets.getReference (random.nextInt (factoryPresets.size()));
-            presetLoads += processor.loadPresetFile (file, true) ? 1 : 0;
+            presetLoads += processor.getPresets().loadPresetFile (file, true) ? 1 : 0;
             lastAction = "load the factory preset " + file.getFileName().toStdString();
         }
         else if (roll < 360)
@@ -221,7 +223,8 @@ private:
         {
             const float damaged[]{ std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                    -std::numeric_limits<float>::infinity() };
-            const juce::String id = presetParameterIDs[(size_t) random.nextInt ((int) presetParameterIDs.size())];
+            const juce::String id =
+                plinket::test::presetParameterIDs()[random.nextInt (plinket::test::presetParameterIDs().size())];
             setNormalised (id, damaged[random.nextInt (3)]);
             lastAction = "automate with a non-finite value";
         }

@@ -1,6 +1,7 @@
-#include "presets/PresetParameters.h"
+#include "presets/PresetFile.h"
 #include "processor/PlinketAudioProcessor.h"
 #include "support/HostSimulation.h"
+#include "support/PresetParameters.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ RestorableState makeState (const juce::String& name, float amount, float scale, 
     plinket::test::setParameter (source, "pk_amount", amount);
     plinket::test::setParameter (source, "pk_hold", hold ? 1.0f : 0.0f);
     plinket::test::setParameter (source, "pk_filter", -amount);
-    source.setPresetIdentity (name, false);
-    source.uiScale.store (scale);
+    source.getPresets().setPresetIdentity (name, false);
+    source.setUiScale (scale);
 
     RestorableState state{ name, {} };
     source.getStateInformation (state.blob);
@@ -74,9 +75,8 @@ std::thread repeatUntil (const std::atomic<bool>& stop, std::atomic<int>& count,
 TEST (ConcurrentHostCalls, SaveRestoreAudioAutomationAndEditorRunTogether)
 {
     PlinketAudioProcessor processor;
-    processor.installFactoryPresets();
-    const auto factoryPresets =
-        processor.getFactoryPresetFolder().findChildFiles (juce::File::findFiles, false, "*.xml");
+    processor.getPresets().installFactoryPresets();
+    const auto factoryPresets = factoryPresetFolder().findChildFiles (juce::File::findFiles, false, "*.xml");
     ASSERT_FALSE (factoryPresets.isEmpty());
 
     const RestorableState states[]{ makeState ("Undo Step A", 0.9f, 0.7f, true),
@@ -155,9 +155,10 @@ TEST (ConcurrentHostCalls, SaveRestoreAudioAutomationAndEditorRunTogether)
     while (juce::Time::getMillisecondCounter() < end)
     {
         plinket::test::pumpMessages (20);
-        presetLoads += processor.loadPresetFile (factoryPresets[user.nextInt (factoryPresets.size())], true) ? 1 : 0;
-        EXPECT_TRUE (possibleNames.contains (processor.getPresetName()));
-        processor.matchesPresetBaseline();
+        presetLoads +=
+            processor.getPresets().loadPresetFile (factoryPresets[user.nextInt (factoryPresets.size())], true) ? 1 : 0;
+        EXPECT_TRUE (possibleNames.contains (processor.getPresets().getPresetName()));
+        processor.getPresets().matchesBaseline();
         editor->createComponentSnapshot (editor->getLocalBounds());
         ++paints;
     }

@@ -1,4 +1,5 @@
 #include "RendererProcess.h"
+#include "presets/PresetFile.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -52,7 +53,7 @@ juce::StringArray folderListing (const juce::File& folder)
 
 void writeUserPreset (const juce::String& name, const juce::String& params)
 {
-    const auto folder = plinket::test::userPresetFolder();
+    const auto folder = userPresetFolder();
     ASSERT_TRUE (folder.createDirectory());
     ASSERT_TRUE (folder.getChildFile (name + ".xml")
                      .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PlinketState presetName=\"" + name

@@ -1,4 +1,5 @@
 #include "RendererProcess.h"
+#include "presets/PresetFile.h"
 
 #include "support/TestEnvironment.h"
 
@@ -77,9 +78,4 @@ WavContents readWav (const juce::File& file)
     return contents;
 }
 
-juce::File userPresetFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Application Support/Orvane/Plinket/Presets/User");
-}
 } // namespace plinket::test

@@ -26,7 +26,4 @@ struct WavContents
 
 void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate);
 WavContents readWav (const juce::File& file);
-
-// The user preset folder of the plug-in's library under the temporary home folder.
-juce::File userPresetFolder();
 } // namespace plinket::test
