@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace plinket::test
 {
@@ -75,6 +76,23 @@ inline NamedControl findNamedControl (juce::Component& parent, const juce::Strin
         if (auto* label = dynamic_cast<juce::Label*> (children[i]); label != nullptr && label->getText() == name)
             return { children[i - 1], label, dynamic_cast<juce::Label*> (children[i + 1]) };
     return {};
+}
+
+// Every knob and choice box among the parent's children, with its two labels.
+inline std::vector<NamedControl> namedControlsIn (juce::Component& parent)
+{
+    std::vector<NamedControl> found;
+    const auto& children = parent.getChildren();
+    for (int i = 0; i + 2 < children.size(); ++i)
+    {
+        const auto isControl = dynamic_cast<juce::Slider*> (children[i]) != nullptr
+                               || dynamic_cast<juce::ComboBox*> (children[i]) != nullptr;
+        auto* name = dynamic_cast<juce::Label*> (children[i + 1]);
+        auto* value = dynamic_cast<juce::Label*> (children[i + 2]);
+        if (isControl && name != nullptr && value != nullptr)
+            found.push_back ({ children[i], name, value });
+    }
+    return found;
 }
 
 // A mouse event on the component at a position, as the framework would deliver it.

@@ -1,6 +1,5 @@
-#include "PluginHosting.h"
-#include "stress/HostedPlinket.h"
 #include "support/HostSimulation.h"
+#include "support/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +37,9 @@ const Tone tones[]{ { 231.7, 0.5f }, { 97.3, 0.8f }, { 1234.5, 0.25f } };
 class Session
 {
 public:
-    Session (const Tone& toneToPlay, int samplesPerBlock) :
-        tone (toneToPlay),
-        blockSize (samplesPerBlock),
-        plugin (plinket::test::loadPlugin())
+    Session (const Tone& toneToPlay, int samplesPerBlock) : tone (toneToPlay), blockSize (samplesPerBlock)
     {
-        if (plugin == nullptr)
+        if (! plugin)
             return;
         set ("Plinket Amount", 1.0f);
         set ("Plinket Rate", 1.0f / 6.0f); // "1/8"
@@ -54,13 +50,13 @@ public:
 
     ~Session()
     {
-        if (plugin != nullptr)
+        if (plugin)
             plugin->releaseResources();
     }
 
     void set (const char* name, float normalised)
     {
-        if (auto* parameter = plinket::test::findHostedParameter (*plugin, name))
+        if (auto* parameter = plinket::test::findParameter (*plugin, name))
             parameter->setValueNotifyingHost (normalised);
         else
             ADD_FAILURE() << "no parameter " << name;
@@ -94,7 +90,7 @@ public:
 
     const Tone& tone;
     const int blockSize;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    plinket::test::HostedPlugin plugin;
     FakePlayHead playHead;
     double loopEnd = 0.0; // in beats; the loop starts at 0
     int64_t played = 0;
@@ -197,7 +193,7 @@ TEST (ClickFree, NoCutIsSteeperThanTheInputItself)
         {
             SCOPED_TRACE (std::string (clickCase.name) + " at " + std::to_string (tone.frequency) + " Hz");
             Session session (tone, clickCase.blockSize);
-            ASSERT_NE (session.plugin, nullptr);
+            ASSERT_TRUE (session.plugin);
             if (clickCase.setUp)
                 clickCase.setUp (session);
 

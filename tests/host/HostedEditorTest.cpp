@@ -1,11 +1,12 @@
-#include "PluginHosting.h"
 #include "WindowCapture.h"
+#include "support/HostedPlugin.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+using plinket::test::HostedPlugin;
 using plinket::test::HostWindow;
-using plinket::test::loadPlugin;
 using plinket::test::settle;
 
 namespace
@@ -60,8 +61,8 @@ const ScaleCase screenshotScales[]{ { "0.6", 335, 358 }, { "1.0", 558, 596 }, { 
 TEST (HostedEditor, OpensInAWindowFollowsHostResizesAndReopensAtTheLastSize)
 {
     const plinket::test::ScopedXErrorsIgnored xErrorsIgnored;
-    auto plugin = loadPlugin();
-    ASSERT_NE (plugin, nullptr);
+    HostedPlugin plugin;
+    ASSERT_TRUE (plugin);
     ASSERT_TRUE (plugin->hasEditor());
 
     {

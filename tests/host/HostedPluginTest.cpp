@@ -1,3 +1,4 @@
+#include "support/HostedPlugin.h"
 #include "support/HostSimulation.h"
 
 #include <gtest/gtest.h>
@@ -5,24 +6,10 @@
 
 namespace
 {
-const juce::File bundle{ PLINKET_VST3_BUNDLE };
+using plinket::test::BundleFormat;
+using plinket::test::HostedPlugin;
 
-juce::PluginDescription describePlugin()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
-    return found.size() == 1 ? *found[0] : juce::PluginDescription();
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
-{
-    juce::VST3PluginFormat format;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (describePlugin(), 48000.0, 512, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
+const juce::File bundle = plinket::test::bundleOf (BundleFormat::vst3);
 
 struct HostedParameterRow
 {
@@ -58,7 +45,7 @@ const HostedParameterRow hostedParameters[]{
 TEST (HostedPlugin, FactoryDescribesOneModulationEffect)
 {
     ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
-    const auto description = describePlugin();
+    const auto description = plinket::test::describeBundle (BundleFormat::vst3);
 
     EXPECT_EQ (description.name, "Plinket");
     EXPECT_EQ (description.manufacturerName, "Orvane");
@@ -70,8 +57,8 @@ TEST (HostedPlugin, FactoryDescribesOneModulationEffect)
 
 TEST (HostedPlugin, ParametersAppearInOrderWithNamesAndDefaultTexts)
 {
-    auto plugin = loadPlugin();
-    ASSERT_NE (plugin, nullptr);
+    HostedPlugin plugin;
+    ASSERT_TRUE (plugin);
 
     const auto& parameters = plugin->getParameters();
     ASSERT_EQ (parameters.size(), (int) std::size (hostedParameters));
@@ -89,8 +76,8 @@ TEST (HostedPlugin, ParametersAppearInOrderWithNamesAndDefaultTexts)
 
 TEST (HostedPlugin, AcceptsStereoAndMonoButNotMixedLayouts)
 {
-    auto plugin = loadPlugin();
-    ASSERT_NE (plugin, nullptr);
+    HostedPlugin plugin;
+    ASSERT_TRUE (plugin);
 
     auto layoutOf = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
     {
@@ -109,10 +96,9 @@ TEST (HostedPlugin, AcceptsStereoAndMonoButNotMixedLayouts)
 
 TEST (HostedPlugin, StateSavedByOneInstanceRestoresInAnother)
 {
-    auto source = loadPlugin();
-    auto target = loadPlugin();
-    ASSERT_NE (source, nullptr);
-    ASSERT_NE (target, nullptr);
+    HostedPlugin source, target;
+    ASSERT_TRUE (source);
+    ASSERT_TRUE (target);
 
     // Hosted parameters are normalised: amount 0.8, rate 3 of 0..6 ("1/32"), bypass on.
     const auto& sourceParameters = source->getParameters();
@@ -133,8 +119,8 @@ TEST (HostedPlugin, StateSavedByOneInstanceRestoresInAnother)
 
 TEST (HostedPlugin, ProcessesAudioAsAHostDrivesIt)
 {
-    auto plugin = loadPlugin();
-    ASSERT_NE (plugin, nullptr);
+    HostedPlugin plugin;
+    ASSERT_TRUE (plugin);
     plinket::test::FakePlayHead playHead;
     plugin->setPlayHead (&playHead);
     plugin->prepareToPlay (48000.0, 512);

@@ -1,5 +1,6 @@
-#include "PluginHosting.h"
 #include "WindowCapture.h"
+#include "support/HostedPlugin.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,8 @@ juce::String parameterText (juce::AudioPluginInstance& plugin, int index)
 TEST (HostedPresetBar, ClickingTheNextArrowLoadsTheNextPresetAndShowsItsName)
 {
     const plinket::test::ScopedXErrorsIgnored xErrorsIgnored;
-    auto plugin = plinket::test::loadPlugin();
-    ASSERT_NE (plugin, nullptr);
+    plinket::test::HostedPlugin plugin;
+    ASSERT_TRUE (plugin);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);

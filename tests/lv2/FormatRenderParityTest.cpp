@@ -1,4 +1,4 @@
-#include "BothFormats.h"
+#include "HostAutomation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ using plinket::test::applyAutomation;
 using plinket::test::BundleFormat;
 using plinket::test::choice;
 using plinket::test::HostAutomation;
-using plinket::test::HostedBundle;
+using plinket::test::HostedPlugin;
 
 namespace
 {
@@ -132,13 +132,13 @@ float inputSample (int channel, int index)
 
 juce::AudioBuffer<float> render (BundleFormat format, const RenderCase& renderCase, PositionUpdates updates)
 {
-    HostedBundle plugin (format, sampleRate, renderCase.blockSize);
+    HostedPlugin plugin (format, sampleRate, renderCase.blockSize);
     juce::AudioBuffer<float> output (2, renderSeconds * (int) sampleRate);
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < output.getNumSamples(); ++i)
             output.setSample (channel, i, inputSample (channel, i));
 
-    if (plugin.plugin == nullptr)
+    if (! plugin)
     {
         ADD_FAILURE() << "cannot load the " << nameOf (format);
         return output;

@@ -1,5 +1,5 @@
-#include "BothFormats.h"
-#include "host/PluginHosting.h"
+#include "HostAutomation.h"
+#include "support/HostedPlugin.h"
 #include "support/TestEnvironment.h"
 #include "support/XErrorsIgnored.h"
 
@@ -8,8 +8,8 @@
 #include <optional>
 
 using plinket::test::BundleFormat;
-using plinket::test::findByName;
-using plinket::test::HostedBundle;
+using plinket::test::findParameter;
+using plinket::test::HostedPlugin;
 
 namespace
 {
@@ -92,8 +92,8 @@ void restorePluginState (juce::AudioPluginInstance& lv2, const juce::XmlElement&
 
 TEST (LV2Host, DescribesPlinketByOrvaneUnderItsFixedURI)
 {
-    HostedBundle lv2 (BundleFormat::lv2);
-    ASSERT_NE (lv2.plugin, nullptr);
+    HostedPlugin lv2 (BundleFormat::lv2);
+    ASSERT_TRUE (lv2);
 
     EXPECT_EQ (lv2.description.name, "Plinket");
     EXPECT_EQ (lv2.description.manufacturerName, "Orvane");
@@ -111,10 +111,10 @@ TEST (LV2Host, DescribesPlinketByOrvaneUnderItsFixedURI)
 // parameters no order of their own.
 TEST (LV2Host, ShowsTheHostBypassAndTheVST3ParametersWithNamesRangesAndDefaults)
 {
-    HostedBundle vst3 (BundleFormat::vst3);
-    HostedBundle lv2 (BundleFormat::lv2);
-    ASSERT_NE (vst3.plugin, nullptr);
-    ASSERT_NE (lv2.plugin, nullptr);
+    HostedPlugin vst3 (BundleFormat::vst3);
+    HostedPlugin lv2 (BundleFormat::lv2);
+    ASSERT_TRUE (vst3);
+    ASSERT_TRUE (lv2);
 
     const auto& shown = lv2->getParameters();
     ASSERT_EQ (shown.size(), vst3->getParameters().size() + 1);
@@ -151,8 +151,8 @@ TEST (LV2Host, ShowsTheHostBypassAndTheVST3ParametersWithNamesRangesAndDefaults)
 
 TEST (LV2Host, OffersBypassAsTheHostBypassAndReportsNoLatency)
 {
-    HostedBundle lv2 (BundleFormat::lv2);
-    ASSERT_NE (lv2.plugin, nullptr);
+    HostedPlugin lv2 (BundleFormat::lv2);
+    ASSERT_TRUE (lv2);
 
     auto* bypass = lv2->getBypassParameter();
     ASSERT_NE (bypass, nullptr);
@@ -165,12 +165,12 @@ TEST (LV2Host, OffersBypassAsTheHostBypassAndReportsNoLatency)
 
 TEST (LV2Host, StateSavedByOneInstanceRestoresInAnotherWithPresetNameAndScale)
 {
-    HostedBundle source (BundleFormat::lv2);
-    HostedBundle target (BundleFormat::lv2);
-    HostedBundle again (BundleFormat::lv2);
-    ASSERT_NE (source.plugin, nullptr);
-    ASSERT_NE (target.plugin, nullptr);
-    ASSERT_NE (again.plugin, nullptr);
+    HostedPlugin source (BundleFormat::lv2);
+    HostedPlugin target (BundleFormat::lv2);
+    HostedPlugin again (BundleFormat::lv2);
+    ASSERT_TRUE (source);
+    ASSERT_TRUE (target);
+    ASSERT_TRUE (again);
 
     auto state = plinketStateOf (BundleFormat::lv2, *source);
     ASSERT_NE (state, nullptr);
@@ -186,7 +186,7 @@ TEST (LV2Host, StateSavedByOneInstanceRestoresInAnotherWithPresetNameAndScale)
     ASSERT_NE (restored, nullptr);
     EXPECT_EQ (restored->getStringAttribute ("presetName"), "Rewind Room");
     EXPECT_NEAR (restored->getDoubleAttribute ("uiScale"), 0.8, 1.0e-6);
-    EXPECT_EQ (findByName (*target, "Plinket Amount")->getCurrentValueAsText(), "0.8");
+    EXPECT_EQ (findParameter (*target, "Plinket Amount")->getCurrentValueAsText(), "0.8");
 
     juce::MemoryBlock targetState;
     target->getStateInformation (targetState);
@@ -198,10 +198,10 @@ TEST (LV2Host, StateSavedByOneInstanceRestoresInAnotherWithPresetNameAndScale)
 
 TEST (LV2Host, SavesTheSamePluginStateAsTheVST3)
 {
-    HostedBundle vst3 (BundleFormat::vst3);
-    HostedBundle lv2 (BundleFormat::lv2);
-    ASSERT_NE (vst3.plugin, nullptr);
-    ASSERT_NE (lv2.plugin, nullptr);
+    HostedPlugin vst3 (BundleFormat::vst3);
+    HostedPlugin lv2 (BundleFormat::lv2);
+    ASSERT_TRUE (vst3);
+    ASSERT_TRUE (lv2);
 
     for (auto* plugin : { vst3.plugin.get(), lv2.plugin.get() })
         plinket::test::applyAutomation (
@@ -223,10 +223,10 @@ TEST (LV2Host, SavesTheSamePluginStateAsTheVST3)
 // VST3 gives in mono.
 TEST (LV2Host, PlaysAMonoTrackThroughItsStereoPortsAsTheVST3DoesInMono)
 {
-    HostedBundle vst3 (BundleFormat::vst3);
-    HostedBundle lv2 (BundleFormat::lv2);
-    ASSERT_NE (vst3.plugin, nullptr);
-    ASSERT_NE (lv2.plugin, nullptr);
+    HostedPlugin vst3 (BundleFormat::vst3);
+    HostedPlugin lv2 (BundleFormat::lv2);
+    ASSERT_TRUE (vst3);
+    ASSERT_TRUE (lv2);
 
     const juce::AudioProcessor::BusesLayout mono{ { juce::AudioChannelSet::mono() },
                                                   { juce::AudioChannelSet::mono() } };
@@ -262,8 +262,8 @@ TEST (LV2Host, PlaysAMonoTrackThroughItsStereoPortsAsTheVST3DoesInMono)
 TEST (LV2Host, OpensTheEditorAtTheScaleSavedInTheProject)
 {
     const plinket::test::ScopedXErrorsIgnored xErrorsIgnored;
-    HostedBundle lv2 (BundleFormat::lv2);
-    ASSERT_NE (lv2.plugin, nullptr);
+    HostedPlugin lv2 (BundleFormat::lv2);
+    ASSERT_TRUE (lv2);
     ASSERT_TRUE (lv2->hasEditor());
 
     auto state = plinketStateOf (BundleFormat::lv2, *lv2);

@@ -1,3 +1,5 @@
+#include "support/HostedPlugin.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -6,7 +8,7 @@
 
 namespace
 {
-const juce::File bundle{ PLINKET_LV2_BUNDLE };
+const juce::File bundle = plinket::test::bundleOf (plinket::test::BundleFormat::lv2);
 const juce::File knownFindingsFile{ PLINKET_LV2_KNOWN_FINDINGS };
 
 // sord_validate names a blank node by a number that changes from run to run.

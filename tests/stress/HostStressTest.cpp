@@ -1,5 +1,5 @@
-#include "HostedPlinket.h"
 #include "support/HostSimulation.h"
+#include "support/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ public:
 
         plugin.setPlayHead (&playHead);
         numChannels = random.nextBool() ? 2 : 1;
-        plinket::test::setLayout (plugin, numChannels);
+        plinket::test::setChannelLayout (plugin, numChannels);
         prepare (sampleRates[random.nextInt ((int) std::size (sampleRates))]);
     }
 
@@ -234,7 +234,7 @@ private:
             if (choice == 2)
             {
                 numChannels = 3 - numChannels;
-                plinket::test::setLayout (plugin, numChannels);
+                plinket::test::setChannelLayout (plugin, numChannels);
                 ++tally.layoutChanges;
                 lastAction = "release, change layout and prepare";
             }
@@ -270,8 +270,8 @@ TEST (HostStress, RandomHostBehaviourKeepsOutputFiniteAndWithinFullScale)
     for (int seed = 1; seed <= numSeeds; ++seed)
     {
         SCOPED_TRACE ("seed " + std::to_string (seed));
-        auto plugin = plinket::test::loadHostedPlinket (48000.0, 512);
-        ASSERT_NE (plugin, nullptr);
+        plinket::test::HostedPlugin plugin;
+        ASSERT_TRUE (plugin);
 
         HostSession session (*plugin, seed);
         std::string failure;

@@ -1,5 +1,5 @@
-#include "HostedPlinket.h"
 #include "support/HostSimulation.h"
+#include "support/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +60,14 @@ float cleanInput (int channel, std::int64_t index)
     return 0.5f * (float) std::sin (0.013 * (double) index + channel) + ((index / 600) % 2 == 0 ? 0.2f : -0.2f);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> preparedPlugin (const SettingsRow& settings, FakePlayHead& playHead)
+plinket::test::HostedPlugin preparedPlugin (const SettingsRow& settings, FakePlayHead& playHead)
 {
-    auto plugin = plinket::test::loadHostedPlinket (sampleRate, blockSize);
-    if (plugin == nullptr)
-        return nullptr;
+    plinket::test::HostedPlugin plugin (plinket::test::BundleFormat::vst3, sampleRate, blockSize);
+    if (! plugin)
+        return plugin;
 
     for (const auto& [name, value] : settings.normalisedValues)
-        if (auto* parameter = plinket::test::findHostedParameter (*plugin, name))
+        if (auto* parameter = plinket::test::findParameter (*plugin, name))
             parameter->setValueNotifyingHost (value);
 
     plugin->setPlayHead (&playHead);
@@ -89,8 +89,8 @@ TEST (NonFiniteInput, IsHeardAsSilenceAndLeavesNoTrace)
             FakePlayHead playHead;
             auto damaged = preparedPlugin (settings, playHead);
             auto silenced = preparedPlugin (settings, playHead);
-            ASSERT_NE (damaged, nullptr);
-            ASSERT_NE (silenced, nullptr);
+            ASSERT_TRUE (damaged);
+            ASSERT_TRUE (silenced);
 
             juce::AudioBuffer<float> damagedBlock (2, blockSize), silencedBlock (2, blockSize);
             juce::MidiBuffer midi;

@@ -1,5 +1,5 @@
-#include "HostedPlinket.h"
 #include "support/HostSimulation.h"
+#include "support/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +28,17 @@ const std::pair<const char*, float> audibleSettings[]{
 
 struct Hosted
 {
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    plinket::test::HostedPlugin plugin{ plinket::test::BundleFormat::vst3, sampleRate, blockSize };
     FakePlayHead playHead;
     juce::AudioBuffer<float> buffer{ 2, blockSize };
     int64_t played = 0;
 
-    Hosted() : plugin (plinket::test::loadHostedPlinket (sampleRate, blockSize))
+    Hosted()
     {
-        if (plugin == nullptr)
+        if (! plugin)
             return;
         for (const auto& [name, value] : audibleSettings)
-            plinket::test::findHostedParameter (*plugin, name)->setValueNotifyingHost (value);
+            plinket::test::findParameter (*plugin, name)->setValueNotifyingHost (value);
         plugin->setPlayHead (&playHead);
         plugin->prepareToPlay (sampleRate, blockSize);
     }

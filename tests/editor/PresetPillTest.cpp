@@ -1,5 +1,5 @@
 #include "editor/PresetPill.h"
-#include "editor/EditorTestHelpers.h"
+#include "EditorTestHelpers.h"
 
 #include <gtest/gtest.h>
 

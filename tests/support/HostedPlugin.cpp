@@ -1,0 +1,80 @@
+#include "support/HostedPlugin.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace plinket::test
+{
+namespace
+{
+std::unique_ptr<juce::AudioPluginFormat> hostingOf (BundleFormat format)
+{
+    if (format == BundleFormat::lv2)
+        return std::make_unique<juce::LV2PluginFormat>();
+    return std::make_unique<juce::VST3PluginFormat>();
+}
+
+juce::PluginDescription scan (juce::AudioPluginFormat& hosting, BundleFormat format)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    hosting.findAllTypesForFile (found, bundleOf (format).getFullPathName());
+    return found.size() == 1 ? *found[0] : juce::PluginDescription();
+}
+} // namespace
+
+juce::String nameOf (BundleFormat format)
+{
+    return format == BundleFormat::lv2 ? "LV2" : "VST3";
+}
+
+juce::File bundleOf (BundleFormat format)
+{
+    return juce::File (format == BundleFormat::lv2 ? PLINKET_LV2_BUNDLE : PLINKET_VST3_BUNDLE);
+}
+
+juce::PluginDescription describeBundle (BundleFormat format)
+{
+    return scan (*hostingOf (format), format);
+}
+
+HostedPlugin::HostedPlugin (BundleFormat format, double sampleRate, int blockSize) :
+    hosting (hostingOf (format)),
+    description (scan (*hosting, format))
+{
+    if (description.fileOrIdentifier.isEmpty())
+        return;
+
+    juce::String error;
+    plugin = hosting->createInstanceFromDescription (description, sampleRate, blockSize, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+bool setChannelLayout (juce::AudioProcessor& plugin, int numChannels)
+{
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    return plugin.setBusesLayout ({ { set }, { set } });
+}
+
+HostWindow::HostWindow (juce::AudioProcessorEditor& editor) :
+    juce::DocumentWindow ("Plinket", juce::Colours::black, 0, true)
+{
+    setUsingNativeTitleBar (true);
+    setContentNonOwned (&editor, true);
+    setTopLeftPosition (20, 20);
+    setVisible (true);
+}
+
+void settle()
+{
+    pumpMessages (400);
+}
+} // namespace plinket::test
