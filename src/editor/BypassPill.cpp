@@ -2,6 +2,7 @@
 
 #include "editor/Palette.h"
 #include "editor/PillShape.h"
+#include "processor/ParameterTable.h"
 
 void BypassPill::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool)
 {
@@ -16,5 +17,6 @@ void BypassPill::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
     g.setColour (shouldDrawButtonAsHighlighted ? palette::outline.brighter (0.3f) : palette::outline);
     g.drawRoundedRectangle (body, corner, 1.2f);
 
-    pill::drawText (g, "BYPASS", getLocalBounds(), 10.0f, on ? palette::ink : palette::muted);
+    pill::drawText (g, toJuceString (parameterSpec (ParameterKey::bypass).label), getLocalBounds(), 10.0f,
+                    on ? palette::ink : palette::muted);
 }

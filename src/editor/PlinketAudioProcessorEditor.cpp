@@ -209,7 +209,7 @@ void PlinketAudioProcessorEditor::restoreSavedSize()
 }
 
 PlinketAudioProcessorEditor::ParameterControl&
-    PlinketAudioProcessorEditor::addKnob (juce::Component& parent, ParameterKey key, juce::Colour fillColour)
+PlinketAudioProcessorEditor::addKnob (juce::Component& parent, ParameterKey key, juce::Colour fillColour)
 {
     auto entry = std::make_unique<ParameterControl> (parameterSpec (key));
     entry->knob = std::make_unique<InitSlider>();
@@ -225,7 +225,7 @@ PlinketAudioProcessorEditor::ParameterControl&
 }
 
 PlinketAudioProcessorEditor::ParameterControl&
-    PlinketAudioProcessorEditor::addChoiceBox (juce::Component& parent, ParameterKey key, juce::Colour accentColour)
+PlinketAudioProcessorEditor::addChoiceBox (juce::Component& parent, ParameterKey key, juce::Colour accentColour)
 {
     const auto& spec = parameterSpec (key);
     auto entry = std::make_unique<ParameterControl> (spec);
@@ -244,7 +244,7 @@ PlinketAudioProcessorEditor::ParameterControl&
 // The control goes in just before its two labels, which is how tests and
 // screen readers find a control by the name printed above it.
 PlinketAudioProcessorEditor::ParameterControl&
-    PlinketAudioProcessorEditor::addControl (juce::Component& parent, ParameterKey key, juce::Component& control)
+PlinketAudioProcessorEditor::addControl (juce::Component& parent, ParameterKey key, juce::Component& control)
 {
     auto& entry = *parameterControls.back();
     parent.addAndMakeVisible (control);
@@ -460,7 +460,8 @@ void PlinketAudioProcessorEditor::updateValueReadouts()
 {
     for (auto& entry : parameterControls)
     {
-        const auto text = entry->box != nullptr ? entry->box->getText() : readout::of (entry->spec, entry->knob->getValue());
+        const auto text =
+            entry->box != nullptr ? entry->box->getText() : readout::of (entry->spec, entry->knob->getValue());
         entry->value.setText (text, juce::dontSendNotification);
     }
 }

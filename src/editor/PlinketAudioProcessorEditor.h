@@ -17,6 +17,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,7 +100,9 @@ private:
     void confirmReplacingPreset (const juce::String& name, const juce::String& replacedName);
     void savePresetAs (const juce::String& name);
     juce::File presetFileToDelete() const;
-    void deleteConfirmationAnswered (const juce::File& target, int result);
+    void deletePreset (const juce::File& target);
+    void askToConfirm (const juce::String& title, const juce::String& question, const juce::String& confirmText,
+                       std::function<void (PlinketAudioProcessorEditor&)> onConfirmed);
     void returnToPresetValue (ParameterKey key);
     void closeOwnMenusAndDialogs();
 

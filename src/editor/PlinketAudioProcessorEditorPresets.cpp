@@ -132,7 +132,8 @@ void PlinketAudioProcessorEditor::showPresetMenu()
 {
     refreshPresetList();
 
-    auto menu = createPresetMenu (presetList, processorRef.getPresets().getPresetName(), processorRef.getPresets().isFactoryPreset());
+    auto menu = createPresetMenu (presetList, processorRef.getPresets().getPresetName(),
+                                  processorRef.getPresets().isFactoryPreset());
     menu.setLookAndFeel (&lookAndFeel);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (presetPill).withMinimumWidth (170),
                         [editor = SafeEditor (this)] (int result)
@@ -166,7 +167,8 @@ void PlinketAudioProcessorEditor::presetMenuClosed (int result)
 void PlinketAudioProcessorEditor::showSavePresetDialog()
 {
     // A factory preset cannot be overwritten, so its name is no useful start.
-    const auto suggestedName = processorRef.getPresets().isFactoryPreset() ? juce::String() : processorRef.getPresets().getPresetName();
+    const auto suggestedName =
+        processorRef.getPresets().isFactoryPreset() ? juce::String() : processorRef.getPresets().getPresetName();
     openSaveDialog ("Name your plinket:", suggestedName);
 }
 
@@ -198,8 +200,7 @@ void PlinketAudioProcessorEditor::saveDialogAnswered (juce::AlertWindow& dialog,
 
     // Different names can share a file ("Kick #1" and "Kick 1"); saving one
     // must not silently replace the other.
-    const auto replaced =
-        presetReplacedBySaving (userPresetFolder(), name, stateTreeType);
+    const auto replaced = presetReplacedBySaving (userPresetFolder(), name, stateTreeType);
 
     if (replaced.isEmpty())
         savePresetAs (name);
@@ -209,17 +210,26 @@ void PlinketAudioProcessorEditor::saveDialogAnswered (juce::AlertWindow& dialog,
 
 void PlinketAudioProcessorEditor::confirmReplacingPreset (const juce::String& name, const juce::String& replacedName)
 {
-    auto dialog = std::make_unique<juce::AlertWindow> ("Save preset", "Replace '" + replacedName + "'?",
-                                                       juce::MessageBoxIconType::WarningIcon, this);
+    askToConfirm ("Save preset", "Replace '" + replacedName + "'?", "Replace",
+                  [name] (PlinketAudioProcessorEditor& editor) { editor.savePresetAs (name); });
+}
+
+// A warning dialog with the confirming button and "Cancel"; the answer runs
+// only when it confirms and the editor is still open.
+void PlinketAudioProcessorEditor::askToConfirm (const juce::String& title, const juce::String& question,
+                                                const juce::String& confirmText,
+                                                std::function<void (PlinketAudioProcessorEditor&)> onConfirmed)
+{
+    auto dialog = std::make_unique<juce::AlertWindow> (title, question, juce::MessageBoxIconType::WarningIcon, this);
     dialog->setLookAndFeel (&lookAndFeel);
-    addAnswerButtons (*dialog, "Replace");
+    addAnswerButtons (*dialog, confirmText);
 
     SafeDialog window (dialog.get());
     showModally (std::move (dialog),
-                 [editor = SafeEditor (this), window, name] (int result)
+                 [editor = SafeEditor (this), window, onConfirmed = std::move (onConfirmed)] (int result)
                  {
                      if (editor != nullptr && result == confirmResult)
-                         editor->savePresetAs (name);
+                         onConfirmed (*editor);
                      hide (window);
                  });
 }
@@ -251,20 +261,8 @@ void PlinketAudioProcessorEditor::confirmDeletePreset()
     const auto name = processorRef.getPresets().getPresetName();
     const auto target = presetFileToDelete();
 
-    auto dialog = std::make_unique<juce::AlertWindow> (
-        "Delete preset", "Delete '" + nameOfPresetToDelete (name, target) + "'? This can't be undone.",
-        juce::MessageBoxIconType::WarningIcon, this);
-    dialog->setLookAndFeel (&lookAndFeel);
-    addAnswerButtons (*dialog, "Delete");
-
-    SafeDialog window (dialog.get());
-    showModally (std::move (dialog),
-                 [editor = SafeEditor (this), window, target] (int result)
-                 {
-                     if (editor != nullptr)
-                         editor->deleteConfirmationAnswered (target, result);
-                     hide (window);
-                 });
+    askToConfirm ("Delete preset", "Delete '" + nameOfPresetToDelete (name, target) + "'? This can't be undone.",
+                  "Delete", [target] (PlinketAudioProcessorEditor& editor) { editor.deletePreset (target); });
 }
 
 // The file the preset came from, which a copy renamed outside the plug-in
@@ -279,9 +277,9 @@ juce::File PlinketAudioProcessorEditor::presetFileToDelete() const
     return userPresetFileFor (userPresetFolder(), processorRef.getPresets().getPresetName());
 }
 
-void PlinketAudioProcessorEditor::deleteConfirmationAnswered (const juce::File& target, int result)
+void PlinketAudioProcessorEditor::deletePreset (const juce::File& target)
 {
-    if (result != confirmResult || ! processorRef.getPresets().deleteUserPreset (target))
+    if (! processorRef.getPresets().deleteUserPreset (target))
         return;
 
     // The deleted preset cannot stay loaded: fall back to the first entry,

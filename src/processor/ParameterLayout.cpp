@@ -27,16 +27,15 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec
             return std::make_unique<juce::AudioParameterInt> (id, name, (int) spec.minimum, (int) spec.maximum,
                                                               (int) spec.defaultValue);
         case ParameterKind::choice:
-            return std::make_unique<juce::AudioParameterChoice> (id, name, choiceTexts (spec),
-                                                                 (int) spec.defaultValue);
+            return std::make_unique<juce::AudioParameterChoice> (id, name, choiceTexts (spec), (int) spec.defaultValue);
         case ParameterKind::toggle:
             break;
     }
 
     return std::make_unique<juce::AudioParameterBool> (
         id, name, spec.defaultValue > 0.5f,
-        juce::AudioParameterBoolAttributes().withStringFromValueFunction (
-            [texts = choiceTexts (spec)] (bool on, int) { return texts[on ? 1 : 0]; }));
+        juce::AudioParameterBoolAttributes().withStringFromValueFunction ([texts = choiceTexts (spec)] (bool on, int)
+                                                                          { return texts[on ? 1 : 0]; }));
 }
 } // namespace
 

@@ -116,32 +116,35 @@ constexpr ParameterSpec unit (ParameterKey key, std::string_view id, std::string
     return { key, id, name, label, K::continuous, 0.0f, 1.0f, fine, defaultValue, {}, readout, role };
 }
 
-constexpr ParameterSpec bipolar (ParameterKey key, std::string_view id, std::string_view name,
-                                 std::string_view label, ReadoutRule readout, PresetRole role)
+constexpr ParameterSpec bipolar (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
+                                 ReadoutRule readout, PresetRole role)
 {
     return { key, id, name, label, K::continuous, -1.0f, 1.0f, fine, 0.0f, {}, readout, role };
 }
 
 template <size_t size>
-constexpr ParameterSpec choice (ParameterKey key, std::string_view id, std::string_view name,
-                                std::string_view label, const std::array<std::string_view, size>& texts,
-                                float defaultIndex, PresetRole role = P::keptWhenAbsent)
+constexpr ParameterSpec choice (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
+                                const std::array<std::string_view, size>& texts, float defaultIndex,
+                                PresetRole role = P::keptWhenAbsent)
 {
-    return { key, id, name, label, K::choice, 0.0f, (float) (size - 1), 1.0f, defaultIndex, texts, R::choiceText, role };
+    return {
+        key, id, name, label, K::choice, 0.0f, (float) (size - 1), 1.0f, defaultIndex, texts, R::choiceText, role
+    };
 }
 
 constexpr ParameterSpec toggle (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
                                 bool defaultOn, PresetRole role = P::keptWhenAbsent)
 {
-    return { key, id, name, label, K::toggle, 0.0f, 1.0f, 1.0f, defaultOn ? 1.0f : 0.0f, choices::toggle, R::none,
-             role };
+    return {
+        key, id, name, label, K::toggle, 0.0f, 1.0f, 1.0f, defaultOn ? 1.0f : 0.0f, choices::toggle, R::none, role
+    };
 }
 
 constexpr ParameterSpec wholeNumber (ParameterKey key, std::string_view id, std::string_view name,
                                      std::string_view label, float minimum, float maximum, float defaultValue)
 {
-    return { key, id, name, label, K::wholeNumber, minimum, maximum, 1.0f, defaultValue, {}, R::wholeNumber,
-             P::keptWhenAbsent };
+    return { key,     id,   name,         label, K::wholeNumber, minimum,
+             maximum, 1.0f, defaultValue, {},    R::wholeNumber, P::keptWhenAbsent };
 }
 
 using Key = ParameterKey;
@@ -167,8 +170,7 @@ inline constexpr std::array<ParameterSpec, 21> parameterTable{
                      PresetRole::defaultedWhenAbsent),
     detail::bipolar (detail::Key::filter, "pk_filter", "Plinket Filter", "FILTER", ReadoutRule::filter,
                      PresetRole::keptWhenAbsent),
-    detail::choice (detail::Key::pattern, "pk_pattern", "Plinket Pattern", "PATTERN", parameterChoices::pattern,
-                    0.0f),
+    detail::choice (detail::Key::pattern, "pk_pattern", "Plinket Pattern", "PATTERN", parameterChoices::pattern, 0.0f),
     detail::toggle (detail::Key::hold, "pk_hold", "Plinket Hold", "HOLD", false),
     detail::unit (detail::Key::crush, "pk_crush", "Plinket Crush", "CRUSH", 0.0f, ReadoutRule::percent,
                   PresetRole::defaultedWhenAbsent),
@@ -176,8 +178,18 @@ inline constexpr std::array<ParameterSpec, 21> parameterTable{
                     PresetRole::defaultedWhenAbsent),
     detail::toggle (detail::Key::repeatMode, "pk_core", "Plinket Repeat", "PLINKET", true),
     detail::unit (detail::Key::mix, "mix", "Mix", "MIX", 1.0f, ReadoutRule::percent),
-    { ParameterKey::gain, "gain", "Output", "OUT", ParameterKind::continuous, -24.0f, 12.0f, 0.1f, 0.0f, {},
-      ReadoutRule::decibels, PresetRole::keptWhenAbsent },
+    { ParameterKey::gain,
+      "gain",
+      "Output",
+      "OUT",
+      ParameterKind::continuous,
+      -24.0f,
+      12.0f,
+      0.1f,
+      0.0f,
+      {},
+      ReadoutRule::decibels,
+      PresetRole::keptWhenAbsent },
     detail::toggle (detail::Key::bypass, "bypass", "Bypass", "BYPASS", false, PresetRole::notCarried),
 };
 

@@ -93,8 +93,8 @@ juce::String applyPresetFile (const juce::File& file, HostedPlinket& plugin)
     {
         const auto& spec = parameter.getSpec();
         if (spec.isCarriedByPresets())
-            parameter.setUnits (presetValueOnLoading (preset, spec, parameter.getCurrentUnits(),
-                                                      parameter.getDefaultUnits()));
+            parameter.setUnits (
+                presetValueOnLoading (preset, spec, parameter.getCurrentUnits(), parameter.getDefaultUnits()));
     }
 
     return presetNameOf (preset, file);
