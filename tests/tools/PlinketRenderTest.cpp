@@ -227,25 +227,37 @@ TEST (PlinketRender, UnknownPresetNamesTheCloseOnes)
 
 // The preset's values are in parameter units (gain in dB), the plug-in's
 // bypass is never taken from a preset, and an untouched pass is exact: so the
-// output is the input scaled by -6 dB and nothing else.
+// output is the input scaled by -6 dB and nothing else. A value that is not a
+// number is passed over, as the plug-in passes it over when it loads the file.
 TEST (PlinketRender, PresetFileIsAppliedInParameterUnits)
 {
-    writeUserPreset ("Quiet Pass", "  <PARAM id=\"pk_amount\" value=\"0.0\"/>\n"
-                                   "  <PARAM id=\"gain\" value=\"-6.0\"/>\n"
-                                   "  <PARAM id=\"bypass\" value=\"1.0\"/>\n");
-    const auto folder = makeScratchFolder();
-    const auto input = folder.getChildFile ("input.wav");
-    const auto output = folder.getChildFile ("output.wav");
-    const auto signal = makeRevealingSignal (2, 48000);
-    plinket::test::writeFloatWav (input, signal, 48000.0);
+    const std::pair<const char*, const char*> presets[]{
+        { "Quiet Pass", "  <PARAM id=\"pk_amount\" value=\"0.0\"/>\n"
+                        "  <PARAM id=\"gain\" value=\"-6.0\"/>\n"
+                        "  <PARAM id=\"bypass\" value=\"1.0\"/>\n" },
+        { "Damaged Pass", "  <PARAM id=\"pk_amount\" value=\"0.0\"/>\n"
+                          "  <PARAM id=\"gain\" value=\"nan\"/>\n"
+                          "  <PARAM id=\"gain\" value=\"-6.0\"/>\n" },
+    };
 
-    const auto result =
-        runRenderer ({ input.getFullPathName(), "--preset", "quiet pass", "-o", output.getFullPathName(), "--quiet" });
-    ASSERT_EQ (result.exitCode, 0) << result.printed;
+    for (const auto& [name, params] : presets)
+    {
+        SCOPED_TRACE (name);
+        writeUserPreset (name, params);
+        const auto folder = makeScratchFolder();
+        const auto input = folder.getChildFile ("input.wav");
+        const auto output = folder.getChildFile ("output.wav");
+        const auto signal = makeRevealingSignal (2, 48000);
+        plinket::test::writeFloatWav (input, signal, 48000.0);
 
-    const auto rendered = readWav (output);
-    ASSERT_EQ (rendered.samples.getNumSamples(), signal.getNumSamples());
-    EXPECT_LE (largestDifference (rendered.samples, signal, std::pow (10.0f, -6.0f / 20.0f)), outputTolerance);
+        const auto result = runRenderer ({ input.getFullPathName(), "--preset", juce::String (name).toLowerCase(), "-o",
+                                           output.getFullPathName(), "--quiet" });
+        ASSERT_EQ (result.exitCode, 0) << result.printed;
+
+        const auto rendered = readWav (output);
+        ASSERT_EQ (rendered.samples.getNumSamples(), signal.getNumSamples());
+        EXPECT_LE (largestDifference (rendered.samples, signal, std::pow (10.0f, -6.0f / 20.0f)), outputTolerance);
+    }
 }
 
 TEST (PlinketRender, WritesThePictureBesideTheAudioOrWhereAsked)
