@@ -1,6 +1,7 @@
 #include "editor/JitterMascot.h"
 
 #include "editor/Palette.h"
+#include "engine/EngineChoices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +167,7 @@ void JitterMascot::drawEye (juce::Graphics& g, juce::Point<float> centre, float 
 
     const auto iris = centre + offset;
     const auto irisRadius = (level * 0.1f + 0.42f) * radius;
-    g.setColour (mode == 3 ? palette::aqua.darker (0.5f) : palette::aqua);
+    g.setColour (mode == indexOf (EventKind::pitchedRepeat) ? palette::aqua.darker (0.5f) : palette::aqua);
     fillCircle (g, iris, irisRadius);
 
     g.setColour (juce::Colours::black);

@@ -18,7 +18,7 @@ public:
     float kick = 0.0f;
     float spin = 0.0f;
     float lean = 0.0f;
-    int mode = 0;
+    int mode = 0; // the engine's latest EventKind, as its index
     float blink = 0.0f;
     double time = 0.0;
     juce::Random jitterRandom;

@@ -407,8 +407,8 @@ void PlinketAudioProcessorEditor::animateMascot()
     mascot.time += 1.0 / 30.0;
 
     const auto flash = processorRef.triggerFlash.load();
-    const auto kind = processorRef.triggerKind.load();
-    mascot.mode = (int) kind;
+    const auto kind = choiceFromIndex<EventKind> ((int) processorRef.triggerKind.load());
+    mascot.mode = indexOf (kind);
     mascot.amount = processorRef.amountParam->load();
 
     // The engine sets its flash to 1 at every repeat and lets it decay, so a
@@ -420,13 +420,12 @@ void PlinketAudioProcessorEditor::animateMascot()
     mascot.level += (flash - mascot.level) * 0.4f;
     mascot.kick *= 0.72f;
 
-    constexpr juce::uint32 reversedRepeat = 2, pitchedRepeat = 3;
-    if (kind == reversedRepeat)
+    if (kind == EventKind::reversedRepeat)
         mascot.spin += 0.55f;
     else
         mascot.spin *= 0.85f;
 
-    const auto leanTarget = kind == pitchedRepeat ? 0.55f : 0.0f;
+    const auto leanTarget = kind == EventKind::pitchedRepeat ? 0.55f : 0.0f;
     mascot.lean += (leanTarget - mascot.lean) * 0.35f;
 
     if (mascot.blink <= 0.0f && animRandom.nextFloat() < 0.012f)

@@ -9,9 +9,9 @@
 float RepeatEngine::punchedEnvelope (float attackPosition, float remaining) noexcept
 {
     const float fadeOut = std::min (remaining / (float) repeatFade, 1.0f);
-    const float fadeIn = std::min (attackPosition / (float) std::min (repeatFade, punchAttack), 1.0f);
-    const float env = std::min (fadeOut, fadeIn) * (1.0f + punchEnvelope * punchAmount);
-    punchEnvelope *= punchDecay;
+    const float fadeIn = std::min (attackPosition / (float) std::min (repeatFade, shaping.punchAttack), 1.0f);
+    const float env = std::min (fadeOut, fadeIn) * (1.0f + punchEnvelope * shaping.punchAmount);
+    punchEnvelope *= shaping.punchDecay;
     return env;
 }
 
@@ -30,12 +30,12 @@ float RepeatEngine::fadeAcrossVoice() const noexcept
 
 void RepeatEngine::crush (float& sL, float& sR) noexcept
 {
-    crushPhase += crushStep;
+    crushPhase += shaping.crushStep;
     if (crushPhase >= 1.0)
     {
         crushPhase -= 1.0;
-        crushHeldLeft = std::round (sL * crushLevels) / crushLevels;
-        crushHeldRight = std::round (sR * crushLevels) / crushLevels;
+        crushHeldLeft = std::round (sL * shaping.crushLevels) / shaping.crushLevels;
+        crushHeldRight = std::round (sR * shaping.crushLevels) / shaping.crushLevels;
     }
 
     sL = crushHeldLeft;
@@ -47,10 +47,10 @@ void RepeatEngine::crush (float& sL, float& sR) noexcept
 float RepeatEngine::applyWrapWindow (float& sL, float& sR, double x) const noexcept
 {
     const bool tape = inTapeMode();
-    if (! (rate > 1.0 || tape) || playLength <= 2 * baseFadeLength)
+    if (! (rate > 1.0 || tape) || playLength <= 2 * shaping.baseFadeLength)
         return 1.0f;
 
-    const double window = baseFadeLength;
+    const double window = shaping.baseFadeLength;
     const double toSliceEnd = playLength - x;
     const bool wrapped = tape ? tapePos >= playLength : repeatPos * rate >= playLength;
 
@@ -63,47 +63,4 @@ float RepeatEngine::applyWrapWindow (float& sL, float& sR, double x) const noexc
     sL *= gain;
     sR *= gain;
     return gain;
-}
-
-// Over a voice the low-pass closes from 20 kHz towards 300 Hz, or the high-pass opens
-// from 20 Hz towards 2 kHz, following the voice's progress through a 6 ms smoother.
-void RepeatEngine::applyFilterSweep (float& wetL, float& wetR) noexcept
-{
-    if (voiceActive && voiceLength > 0)
-    {
-        const double progress = juce::jlimit (0.0, 1.0, (double) voiceElapsed / voiceLength);
-        filterEnv += (progress - filterEnv) * filterCoeff;
-    }
-    else if (! tailActive && releasedPlaying == 0)
-    {
-        // Nothing plays: let the memories ring out, then stop spending the exponentials.
-        if (std::abs (lowLeft) + std::abs (lowRight) + std::abs (highLeft) + std::abs (highRight) <= 1.0e-6f)
-            return;
-    }
-
-    sweepPair (wetL, wetR, filterEnv, lowLeft, lowRight, highLeft, highRight);
-}
-
-void RepeatEngine::sweepPair (float& left, float& right, double envelope, float& lowL, float& lowR, float& highL,
-                              float& highR) const noexcept
-{
-    const double filter = settings.filter;
-    const double cutoff =
-        filter < 0.0 ? 20000.0 * std::pow (0.015, -filter * envelope) : 20.0 * std::pow (100.0, filter * envelope);
-    const auto smoothing = (float) (1.0 - std::exp (-2.0 * juce::MathConstants<double>::pi * cutoff / sampleRate));
-
-    if (filter < 0.0)
-    {
-        lowL += (left - lowL) * smoothing;
-        lowR += (right - lowR) * smoothing;
-        left = lowL;
-        right = lowR;
-    }
-    else
-    {
-        highL += (left - highL) * smoothing;
-        highR += (right - highR) * smoothing;
-        left -= highL;
-        right -= highR;
-    }
 }

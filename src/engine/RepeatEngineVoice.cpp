@@ -7,24 +7,26 @@
 namespace
 {
 constexpr int openEndedRepeatCount = 1000000;
+
+EventKind kindOfVoice (bool tapeStop, bool glideOn, bool pitchShifted, bool reversed) noexcept
+{
+    if (tapeStop)
+        return EventKind::tape;
+    if (glideOn)
+        return EventKind::glideRepeat;
+    if (pitchShifted)
+        return EventKind::pitchedRepeat;
+    if (reversed)
+        return EventKind::reversedRepeat;
+    return EventKind::repeat;
+}
 } // namespace
 
-double RepeatEngine::semitonesOf (float pitch) noexcept
+void RepeatEngine::startVoice (const BlockClock& clock, int writeIndex, int offset, bool reverse) noexcept
 {
-    return ((double) pitch - 0.5) * 24.0;
-}
-
-// Within a quarter semitone a voice still plays at its ratio but counts as unpitched.
-bool RepeatEngine::isShifted (double semitones) noexcept
-{
-    return std::abs (semitones) > 0.25;
-}
-
-void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, bool reverse) noexcept
-{
-    const bool wasBusy = voiceActive || tailActive;
-    const long long requested = std::llround (sliceSamples);
-    const auto stepLength = (int) (requested < 64 ? 64 : std::min (requested, (long long) longestSlice()));
+    const bool wasBusy = voiceActive || tail.isActive();
+    const int stepLength = ring.sliceFor (clock.stepSamples);
+    const int baseFadeLength = shaping.baseFadeLength;
 
     const double semitones = semitonesOf (settings.pitch);
     const bool shifted = isShifted (semitones);
@@ -47,14 +49,14 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     voiceLength = 2 * stepLength;
     baseRepeatLength = std::max (2 * baseFadeLength, std::min (stepLength, voiceLength / repeatCount));
 
-    if (lengthOrRoll)
+    if (shaping.lengthOrRoll)
     {
-        if (settings.lengthBeats > 1.0e-6)
+        if (settings.length != SliceLength::automatic)
         {
-            const long long fixedLength = std::llround (settings.lengthBeats * samplesPerBeat);
+            const long long fixedLength = std::llround (beatsOf (settings.length) * clock.samplesPerBeat);
             voiceLength = fixedLength < baseRepeatLength
                               ? baseRepeatLength
-                              : (int) std::min (fixedLength, (long long) (2 * (captureLength / 3)));
+                              : (int) std::min (fixedLength, (long long) (2 * ring.longestSlice()));
         }
         repeatCount = openEndedRepeatCount;
     }
@@ -66,7 +68,7 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     const int startOffset = offset < 0 ? 0 : std::min (offset, baseRepeatLength - 1);
     sliceStart = writeIndex - startOffset;
     while (sliceStart < 0)
-        sliceStart += captureLength;
+        sliceStart += ring.length();
 
     voiceElapsed = startOffset;
     repeatIndex = -1;
@@ -77,7 +79,7 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     tapePos = 0.0;
     startedFromDry = dryGate > 0.999f;
 
-    if (tapeOn)
+    if (shaping.tapeOn)
     {
         const float a = voiceRandom.nextFloat();
         const float b = voiceRandom.nextFloat();
@@ -87,19 +89,10 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
 
     readStart = sliceStart;
 
-    if (! tailActive && dryGate > 0.999f)
-        filterEnv = 0.0;
+    if (! tail.isActive() && dryGate > 0.999f)
+        repeatFilter.restartEnvelope();
 
-    if (tapeStop)
-        eventKind = 5;
-    else if (glideOn)
-        eventKind = 4;
-    else if (pitchShifted)
-        eventKind = 3;
-    else if (reverseChosen)
-        eventKind = 2;
-    else
-        eventKind = 1;
+    kind = kindOfVoice (tapeStop, shaping.glideOn, pitchShifted, reverseChosen);
 
     nextRepeat();
 
@@ -110,10 +103,10 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     attackOrigin = repeatPos;
 }
 
-void RepeatEngine::startVoiceRandomReverse (double sliceSamples, int writeIndex, int offset) noexcept
+void RepeatEngine::startVoiceRandomReverse (const BlockClock& clock, int writeIndex, int offset) noexcept
 {
     const bool reverse = stepRandom.nextFloat() < settings.reverseChance;
-    startVoice (sliceSamples, writeIndex, offset, reverse);
+    startVoice (clock, writeIndex, offset, reverse);
 }
 
 void RepeatEngine::nextRepeat() noexcept
@@ -148,7 +141,7 @@ void RepeatEngine::nextRepeat() noexcept
     }
 
     const int length = nextRepeatLength();
-    if (length < 2 * baseFadeLength)
+    if (length < 2 * shaping.baseFadeLength)
     {
         stopVoice();
         return;
@@ -160,13 +153,24 @@ void RepeatEngine::nextRepeat() noexcept
     rate = repeatRate (length);
     readStart = replaysLastSlice ? lastSliceStart : sliceStart;
     tapePos = 0.0;
-    repeatFade = std::max (1, std::min (fadeLength, repeatLength / 2));
+    repeatFade = std::max (1, std::min (shaping.fadeLength, repeatLength / 2));
     snipEnd = std::max (2 * repeatFade + 1, (int) std::llround (repeatLength * (1.0 - 0.85 * settings.snip)));
+
     // The scan walks the slice at a steady rate; a tape repeat reads it at a changing
     // speed, so there the scan's dips would miss what the tape plays. Its wraps are
     // closed by the wrap windows instead.
-    clickGainActive = ! firstPass && declickOn && ! inTapeMode() && scanClicks();
-    flashLevel = 1.0f;
+    if (! firstPass && shaping.declickOn && ! inTapeMode())
+        clickScan.start (ring,
+                         { .length = repeatLength,
+                           .rate = rate,
+                           .readStart = readStart,
+                           .sliceLength = sliceLength,
+                           .reversed = voiceReversed },
+                         shaping.declickWindow);
+    else
+        clickScan.stop();
+
+    flash = 1.0f;
     punchEnvelope = 1.0f;
 }
 
@@ -178,7 +182,7 @@ int RepeatEngine::nextRepeatLength() const noexcept
 
     long long length = baseRepeatLength;
 
-    if (rollOn && repeatIndex > 0)
+    if (shaping.rollOn && repeatIndex > 0)
     {
         const double base = baseRepeatLength;
         double progress = juce::jlimit (0.0, 1.0, (voiceElapsed - base) / std::max (1.0, voiceLength - base));
@@ -189,10 +193,10 @@ int RepeatEngine::nextRepeatLength() const noexcept
     }
 
     // A remainder too short to be a repeat of its own is absorbed into this one.
-    if (lengthOrRoll && voiceRest - length < minRepeatLength)
+    if (shaping.lengthOrRoll && voiceRest - length < minRepeatLength)
         length = voiceRest;
 
-    if (settings.patternIndex == accel && repeatCount > 1)
+    if (settings.pattern == TriggerPattern::accel && repeatCount > 1)
     {
         const int halvings = std::min (2, (repeatIndex * 3) / repeatCount);
         length = std::llround ((double) length / std::pow (2.0, halvings));
@@ -206,10 +210,10 @@ double RepeatEngine::repeatRate (int length) const noexcept
     if (firstPass)
         return 1.0;
 
-    if (! glideOn || repeatCount <= 1)
+    if (! shaping.glideOn || repeatCount <= 1)
         return pitchRatio;
 
-    const double progress = lengthOrRoll
+    const double progress = shaping.lengthOrRoll
                                 ? juce::jlimit (0.0, 1.0, (double) voiceElapsed / std::max (1, voiceLength - length))
                                 : (double) repeatIndex / (repeatCount - 1);
     return std::pow (2.0, settings.glide * progress) * pitchRatio;
@@ -225,65 +229,44 @@ void RepeatEngine::stopVoice() noexcept
     repeatLength = 0;
     voiceElapsed = 0;
     voiceLength = 0;
-    eventKind = 0;
+    kind = EventKind::none;
     firstPass = false;
     startedFromDry = true;
 }
 
 void RepeatEngine::handOverToTail() noexcept
 {
-    tailStart = sliceStart;
-    tailSliceLength = sliceLength;
-    tailReversed = voiceReversed;
-    tailRate = rate;
-    tailFade = repeatFade;
-    tailPos = repeatPos;
-    tailEnd = repeatLength;
-    tailActive = true;
-}
-
-float RepeatEngine::tailGain() const noexcept
-{
-    return juce::jlimit (0.0f, 1.0f, (float) (tailEnd - tailPos - 1) / (float) tailFade);
-}
-
-// The tail only finishes the old repeat under a linear fade while a new voice starts.
-void RepeatEngine::renderTail (float& wetL, float& wetR) noexcept
-{
-    if (! tailActive)
-        return;
-
-    double x = tailPos * tailRate;
-    if (tailSliceLength > 0)
-        x = remainderWithin (x, tailSliceLength);
-
-    float sL, sR;
-    readRing (ringPositionInSlice (tailStart, tailSliceLength, tailReversed, x), sL, sR);
-
-    const float gain = tailGain();
-    wetL = sL * gain;
-    wetR = sR * gain;
-
-    if (++tailPos >= tailEnd)
-        tailActive = false;
+    tail.takeOver ({ .start = sliceStart,
+                     .sliceLength = sliceLength,
+                     .reversed = voiceReversed,
+                     .rate = rate,
+                     .fade = repeatFade,
+                     .pos = repeatPos,
+                     .end = repeatLength });
 }
 
 void RepeatEngine::renderVoice (float& wetL, float& wetR) noexcept
 {
     const auto position = slicePosition();
     float sL, sR;
-    readRing (ringPositionInSlice (readStart, playLength, voiceReversed, position.x), sL, sR);
+    ring.read (ring.positionInSlice (readStart, playLength, voiceReversed, position.x), sL, sR);
 
     float env = repeatEnvelope() * position.level;
-    if (fadeOn && ! firstPass)
+    if (shaping.fadeOn && ! firstPass)
         env *= fadeAcrossVoice();
-    if (crushOn && ! firstPass)
+    if (shaping.crushOn && ! firstPass)
         crush (sL, sR);
     const float wrapGain = applyWrapWindow (sL, sR, position.x);
 
     sL *= env;
     sR *= env;
-    const float declickGain = clickGainActive ? applyClickGain (sL, sR) : 1.0f;
+    float declickGain = 1.0f;
+    if (clickScan.isActive())
+    {
+        declickGain = clickScan.gainAt (ring, repeatPos);
+        sL *= declickGain;
+        sR *= declickGain;
+    }
     voiceGain = env * wrapGain * declickGain;
 
     advanceVoice (wetL, wetR, sL, sR);
@@ -320,10 +303,10 @@ float RepeatEngine::repeatEnvelope() noexcept
     // The live pass of a voice that starts from the dry state must not fade in:
     // the listener already hears this very input through the dry gate.
     const auto attack = (float) (firstPass && startedFromDry ? repeatFade : repeatPos - attackOrigin);
-    const int end = snipOn && ! inTapeMode() && ! firstPass ? snipEnd : repeatLength;
+    const int end = shaping.snipOn && ! inTapeMode() && ! firstPass ? snipEnd : repeatLength;
     const auto remaining = (float) std::max (0, end - repeatPos - 1);
 
-    if (punchOn)
+    if (shaping.punchOn)
         return punchedEnvelope (attack, remaining);
 
     return juce::jlimit (0.0f, 1.0f, std::min (remaining, attack) / (float) repeatFade);
@@ -337,4 +320,40 @@ void RepeatEngine::advanceVoice (float& wetL, float& wetR, float sL, float sR) n
 
     if (++repeatPos >= repeatLength)
         nextRepeat();
+}
+
+// The voice fades out over the crossfade length from the gain and the read position
+// of its next sample, reading on at its present speed.
+void RepeatEngine::releaseVoice() noexcept
+{
+    if (voiceActive && playLength > 0 && voiceGain > 0.0f)
+    {
+        double x = 0.0, speed = rate;
+        if (inTapeMode())
+        {
+            speed = tapeSpeed() * pitchRatio;
+            x = remainderWithin (tapePos, playLength);
+        }
+        else
+        {
+            x = remainderWithin (repeatPos * rate, playLength);
+        }
+
+        released.add ({ .start = readStart,
+                        .sliceLength = playLength,
+                        .reversed = voiceReversed,
+                        .origin = x,
+                        .rate = speed,
+                        .level = voiceGain,
+                        .pos = 0,
+                        .length = shaping.fadeLength });
+    }
+
+    stopVoice();
+}
+
+void RepeatEngine::releaseVoiceAndTail() noexcept
+{
+    tail.releaseInto (released, shaping.fadeLength);
+    releaseVoice();
 }
