@@ -68,12 +68,14 @@ void timerTickRepaint (benchmark::State& state)
 
     const auto dirty = editor.getLocalArea (mascot, mascot->getLocalBounds())
                            .getUnion (editor.getLocalArea (patchBay, patchBay->getLocalBounds()));
+    constexpr EventKind everyEvent[]{ EventKind::repeat, EventKind::reversedRepeat, EventKind::pitchedRepeat,
+                                      EventKind::glideRepeat, EventKind::tape };
     int tick = 0;
 
     for (auto _ : state)
     {
         open.processor.triggerFlash = tick % 6 == 0 ? 1.0f : 0.5f;
-        open.processor.triggerKind = (juce::uint32) (tick % 5 + 1);
+        open.processor.triggerKind = (juce::uint32) indexOf (everyEvent[(size_t) (tick % 5)]);
         static_cast<juce::Timer&> (dynamic_cast<PlinketAudioProcessorEditor&> (editor)).timerCallback();
         ++tick;
 

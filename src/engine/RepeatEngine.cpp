@@ -82,8 +82,8 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
 
     shaping.punchAmount = limited (settings.punch, 0.0f, 1.0f);
     shaping.punchOn = shaping.punchAmount > 0.0005f;
-    shaping.punchAttack = std::max ((int) (sampleRate * 0.001),
-                                    (int) std::lround ((1.0f - 0.7f * shaping.punchAmount) * (float) shaping.baseFadeLength));
+    shaping.punchAttack = std::max ((int) (sampleRate * 0.001), (int) std::lround ((1.0f - 0.7f * shaping.punchAmount)
+                                                                                   * (float) shaping.baseFadeLength));
     shaping.punchDecay = (float) std::exp (-1.0 / (sampleRate * 0.008));
 
     settings.glide = limited (settings.glide, -1.0f, 1.0f);
@@ -172,8 +172,8 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
 
         if (! settings.repeatOn)
         {
-            const double progress = juce::jlimit (
-                0.0, 1.0, (double) stepClock.samplesIntoStep() / std::max (clock.stepSamples, 1.0));
+            const double progress =
+                juce::jlimit (0.0, 1.0, (double) stepClock.samplesIntoStep() / std::max (clock.stepSamples, 1.0));
             stepEffects.process (ring, outL, outR, progress, settings, shaping);
         }
 
