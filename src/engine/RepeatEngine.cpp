@@ -26,7 +26,7 @@ void RepeatEngine::prepare (double newSampleRate)
     shaping.fadeLength = shaping.baseFadeLength;
 
     ring.prepare ((int) std::ceil (sampleRate * 10.0));
-    clickScan.prepare (ring, sampleRate);
+    voice.prepare (sampleRate);
     stepClock.prepare (sampleRate);
     repeatFilter.prepare (sampleRate);
     stepEffects.prepare (sampleRate);
@@ -41,22 +41,12 @@ void RepeatEngine::reset()
     stepClock.reset();
     dryGate = 1.0f;
 
-    stopVoice();
-    tail.stop();
-    released.clear();
-    hasLastSlice = false;
+    voice.reset();
     retriggerRequested = false;
     retriggerWithDice = false;
     pendingTrigger = false;
-    flash = 0.0f;
-    kind = EventKind::none;
-    clickScan.stop();
+    light = {};
     prevHold = false;
-
-    tapeStop = false;
-    tapeSlowing = false;
-    tapePos = 0.0;
-    readStart = 0;
     repeatFilter.reset();
     stepEffects.reset();
 
@@ -118,7 +108,7 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
 
     if (prevRepeatOn && ! settings.repeatOn)
     {
-        releaseVoiceAndTail();
+        voice.releaseWithTail();
     }
     else if (! prevRepeatOn && settings.repeatOn)
     {
@@ -154,7 +144,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
     {
         const float dryL = left[i];
         const float dryR = right != nullptr ? right[i] : dryL;
-        clickScan.holdBeforeOverwriting (ring, ring.writePosition());
+        voice.holdBeforeOverwriting (ring.writePosition());
         const int cur = ring.record (dryL, dryR);
 
         const auto step = stepClock.stepAt (clock, i);
@@ -162,7 +152,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
             onStepBoundary (clock, step, cur);
 
         float wetL = 0.0f, wetR = 0.0f;
-        renderWet (wetL, wetR);
+        voice.render (wetL, wetR);
         if (shaping.filterOn)
             sweepWet (wetL, wetR);
 
@@ -171,11 +161,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
         float outR = throughDryGate (wetR, dryR);
 
         if (! settings.repeatOn)
-        {
-            const double progress =
-                juce::jlimit (0.0, 1.0, (double) stepClock.samplesIntoStep() / std::max (clock.stepSamples, 1.0));
-            stepEffects.process (ring, outL, outR, progress, settings, shaping);
-        }
+            stepEffects.process (ring, outL, outR, stepClock.progressThroughStep (clock), settings, shaping);
 
         stepClock.advance (clock);
 
@@ -183,27 +169,17 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
         if (right != nullptr)
             right[i] = softClip (outR);
 
-        flash *= flashDecayPerSample;
+        light.flash *= flashDecayPerSample;
     }
-}
-
-void RepeatEngine::renderWet (float& wetL, float& wetR) noexcept
-{
-    tail.render (ring, wetL, wetR);
-
-    if (voiceActive)
-        renderVoice (wetL, wetR);
-
-    released.render (ring, wetL, wetR);
 }
 
 // Over a voice the filter follows the voice's progress. When nothing plays its
 // memories ring out, and then the exponentials are no longer spent.
 void RepeatEngine::sweepWet (float& wetL, float& wetR) noexcept
 {
-    if (voiceActive && voiceLength > 0)
-        repeatFilter.follow (juce::jlimit (0.0, 1.0, (double) voiceElapsed / voiceLength));
-    else if (! tail.isActive() && ! released.anyPlaying() && repeatFilter.isQuiet())
+    if (const auto progress = voice.progress())
+        repeatFilter.follow (*progress);
+    else if (! voice.isFading() && repeatFilter.isQuiet())
         return;
 
     repeatFilter.apply (wetL, wetR, settings.filter);
@@ -211,16 +187,10 @@ void RepeatEngine::sweepWet (float& wetL, float& wetR) noexcept
 
 void RepeatEngine::moveDryGate (float gateStep) noexcept
 {
-    dryGate = juce::jlimit (0.0f, 1.0f, voiceActive ? dryGate - gateStep : dryGate + gateStep);
+    dryGate = juce::jlimit (0.0f, 1.0f, voice.isActive() ? dryGate - gateStep : dryGate + gateStep);
 }
 
 float RepeatEngine::throughDryGate (float wet, float dry) const noexcept
 {
     return (1.0f - dryGate) * wet + dryGate * dry;
-}
-
-void RepeatEngine::announce (EventKind event) noexcept
-{
-    flash = 1.0f;
-    kind = event;
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "CaptureRing.h"
-#include "ClickScan.h"
 #include "EngineChoices.h"
 #include "EngineSettings.h"
-#include "ReleasedVoices.h"
+#include "EventLight.h"
 #include "Shaping.h"
+#include "SliceVoice.h"
 #include "StepClock.h"
 #include "StepEffectsPlayer.h"
 #include "SweepFilter.h"
-#include "TailVoice.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,10 +16,10 @@
 // prepare().
 //
 // One sample travels through process() like this: it is recorded into the capture
-// ring, the step clock may fire a trigger, the tail, the slice voice and the released
-// voices read the ring into the wet pair, the sweep filter colours the wet pair, the
-// dry gate blends wet and dry, the step effects act on the result when repeats are
-// off, and the soft clipper writes it out.
+// ring, the step clock may fire a trigger, the slice voice (with its tail and the
+// voices it let go of) reads the ring into the wet pair, the sweep filter colours the
+// wet pair, the dry gate blends wet and dry, the step effects act on the result when
+// repeats are off, and the soft clipper writes it out.
 //
 // The input must be finite and within scrubInput's limits; the processor scrubs it
 // once on the way in.
@@ -36,8 +35,8 @@ public:
     void process (float* left, float* right, int numSamples, double bpm, double ppqPosition, bool isPlaying);
 
     // Set to 1 by every repeat and step effect, decaying over 60 ms: what the editor flashes.
-    float flashLevel() const noexcept { return flash; }
-    EventKind eventKind() const noexcept { return kind; }
+    float flashLevel() const noexcept { return light.flash; }
+    EventKind eventKind() const noexcept { return light.kind; }
 
     // Hears a NaN or infinity from an upstream plug-in as silence, and limits a finite
     // sample far beyond any real level (a damaged upstream buffer), as the engine's
@@ -45,15 +44,7 @@ public:
     static void scrubInput (float* samples, int count) noexcept;
 
 private:
-    // Where a voice reads within its slice, and how loud, for one sample.
-    struct SlicePosition
-    {
-        double x = 0.0;
-        float level = 1.0f;
-    };
-
     // Frame and triggers (RepeatEngine.cpp, RepeatEngineTriggers.cpp)
-    void renderWet (float& wetL, float& wetR) noexcept;
     void sweepWet (float& wetL, float& wetR) noexcept;
     void moveDryGate (float gateStep) noexcept;
     float throughDryGate (float wet, float dry) const noexcept;
@@ -64,31 +55,8 @@ private:
     void stepEffectAtBoundary (const BlockClock& clock, int writeIndex, float r2) noexcept;
     bool patternTriggers (const BlockClock& clock, int64_t step, float r1) const noexcept;
     static bool isBarPattern (TriggerPattern pattern) noexcept;
-    bool voiceIsFinishing() const noexcept;
-    void announce (EventKind event) noexcept;
-
-    // Slice voice (RepeatEngineVoice.cpp)
     void startVoice (const BlockClock& clock, int writeIndex, int offset, bool reverse) noexcept;
     void startVoiceRandomReverse (const BlockClock& clock, int writeIndex, int offset) noexcept;
-    void nextRepeat() noexcept;
-    int nextRepeatLength() const noexcept;
-    double repeatRate (int length) const noexcept;
-    void stopVoice() noexcept;
-    void handOverToTail() noexcept;
-    void renderVoice (float& wetL, float& wetR) noexcept;
-    bool inTapeMode() const noexcept { return tapeStop && ! firstPass; }
-    double tapeSpeed() const noexcept;
-    SlicePosition slicePosition() noexcept;
-    float repeatEnvelope() noexcept;
-    void advanceVoice (float& wetL, float& wetR, float sL, float sR) noexcept;
-    void releaseVoice() noexcept;
-    void releaseVoiceAndTail() noexcept;
-
-    // Repeat shaping (RepeatEngineShaping.cpp)
-    float punchedEnvelope (float attackPosition, float remaining) noexcept;
-    float fadeAcrossVoice() const noexcept;
-    void crush (float& sL, float& sR) noexcept;
-    float applyWrapWindow (float& sL, float& sR, double x) const noexcept;
 
     // Settings and what is derived from them
     EngineSettings settings;
@@ -102,9 +70,8 @@ private:
     // The parts
     CaptureRing ring;
     StepClock stepClock;
-    TailVoice tail;
-    ReleasedVoices released;
-    ClickScan clickScan;
+    EventLight light;
+    SliceVoice voice{ ring, settings, shaping, light };
     SweepFilter repeatFilter;
     StepEffectsPlayer stepEffects;
 
@@ -118,44 +85,6 @@ private:
     // Output stage
     float dryGate = 1.0f;
     double flashDecay = 0.999;
-    float flash = 0.0f;
-    EventKind kind = EventKind::none;
-
-    // Slice voice
-    bool voiceActive = false;
-    bool firstPass = false;
-    bool reverseChosen = false;
-    bool voiceReversed = false;
-    double pitchRatio = 1.0;
-    bool pitchShifted = false;
-    bool hasLastSlice = false;
-    int lastSliceStart = 0;
-    int lastSliceLength = 0;
-    bool reuseLastSlice = false;
-    int sliceStart = 0;
-    int sliceLength = 0;
-    int baseRepeatLength = 0;
-    int playLength = 0;
-    int readStart = 0;
-    int repeatIndex = -1;
-    int repeatCount = 1;
-    int repeatPos = 0;
-    int repeatLength = 0;
-    int voiceElapsed = 0;
-    int voiceLength = 0;
-    double rate = 1.0;
-    bool tapeStop = false;
-    bool tapeSlowing = false;
-    double tapePos = 0.0;
-    int minRepeatLength = 0;
-    int repeatFade = 1;
-    int snipEnd = 0;
-    bool startedFromDry = true;
-    float punchEnvelope = 0.0f;
-    int attackOrigin = 0;   // the repeat position the current repeat's fade-in counts from
-    float voiceGain = 0.0f; // the gain of the voice's latest sample, where a release takes over
-    double crushPhase = 1.0;
-    float crushHeldLeft = 0.0f, crushHeldRight = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (RepeatEngine)
 };

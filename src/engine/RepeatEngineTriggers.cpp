@@ -33,7 +33,7 @@ void RepeatEngine::followHostClock (const BlockClock& clock, int numSamples) noe
 void RepeatEngine::resynchronise() noexcept
 {
     stepClock.forgetStep();
-    releaseVoice();
+    voice.release();
     retriggerWithDice = true;
     retriggerRequested = true;
 }
@@ -43,7 +43,7 @@ void RepeatEngine::serveRetrigger (const BlockClock& clock) noexcept
     const bool withDice = retriggerWithDice;
     retriggerRequested = false;
     retriggerWithDice = false;
-    releaseVoiceAndTail();
+    voice.releaseWithTail();
 
     bool trig = true;
     bool reverse = false;
@@ -105,17 +105,17 @@ void RepeatEngine::onStepBoundary (const BlockClock& clock, int64_t step, int wr
     if (pendingTrigger)
     {
         pendingTrigger = false;
-        releaseVoiceAndTail();
+        voice.releaseWithTail();
         startVoiceRandomReverse (clock, writeIndex, 0);
     }
-    else if (! voiceActive)
+    else if (! voice.isActive())
     {
         if (trig)
             startVoice (clock, writeIndex, 0, reverse);
     }
-    else if (trig && voiceIsFinishing())
+    else if (trig && voice.isFinishing())
     {
-        handOverToTail();
+        voice.handOverToTail();
         startVoice (clock, writeIndex, 0, reverse);
     }
 }
@@ -125,7 +125,7 @@ void RepeatEngine::stepEffectAtBoundary (const BlockClock& clock, int writeIndex
     const auto event = stepEffects.startAtBoundary (ring, ring.sliceFor (clock.stepSamples), writeIndex, r2,
                                                     voiceRandom, settings, shaping);
     if (event != EventKind::none)
-        announce (event);
+        light.announce (event);
 }
 
 bool RepeatEngine::patternTriggers (const BlockClock& clock, int64_t step, float r1) const noexcept
@@ -148,12 +148,17 @@ bool RepeatEngine::patternTriggers (const BlockClock& clock, int64_t step, float
     }
 }
 
-// A playing voice gives way to a new trigger only in its last few samples, so the
-// new voice never cuts off a repeat that is still audible.
-bool RepeatEngine::voiceIsFinishing() const noexcept
+void RepeatEngine::startVoice (const BlockClock& clock, int writeIndex, int offset, bool reverse) noexcept
 {
-    const bool lastRepeat = repeatIndex >= repeatCount - 1;
-    const bool voiceAlmostUsedUp = shaping.lengthOrRoll && voiceLength - voiceElapsed <= shaping.baseFadeLength;
-    const bool repeatAlmostOver = repeatLength - repeatPos <= shaping.baseFadeLength;
-    return (lastRepeat || voiceAlmostUsedUp) && repeatAlmostOver;
+    if (! voice.hasTail() && dryGate > 0.999f)
+        repeatFilter.restartEnvelope();
+
+    voice.start (clock, { .writeIndex = writeIndex, .offset = offset, .reverse = reverse, .dryGate = dryGate },
+                 voiceRandom);
+}
+
+void RepeatEngine::startVoiceRandomReverse (const BlockClock& clock, int writeIndex, int offset) noexcept
+{
+    const bool reverse = stepRandom.nextFloat() < settings.reverseChance;
+    startVoice (clock, writeIndex, offset, reverse);
 }

@@ -2,6 +2,7 @@
 
 #include "EngineChoices.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -53,7 +54,11 @@ public:
     // Moves on by one sample.
     void advance (const BlockClock& clock) noexcept;
 
-    int64_t samplesIntoStep() const noexcept { return samplesSinceStep; }
+    // How far into the step the clock is, from 0 to 1.
+    double progressThroughStep (const BlockClock& clock) const noexcept
+    {
+        return std::clamp ((double) samplesSinceStep / std::max (clock.stepSamples, 1.0), 0.0, 1.0);
+    }
 
     // The step of the host's grid a position in beats lies in.
     static int64_t stepContaining (double beats, double stepBeats) noexcept;

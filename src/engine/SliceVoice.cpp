@@ -1,4 +1,4 @@
-#include "RepeatEngine.h"
+#include "SliceVoice.h"
 
 #include "EngineMath.h"
 
@@ -22,9 +22,37 @@ EventKind kindOfVoice (bool tapeStop, bool glideOn, bool pitchShifted, bool reve
 }
 } // namespace
 
-void RepeatEngine::startVoice (const BlockClock& clock, int writeIndex, int offset, bool reverse) noexcept
+SliceVoice::SliceVoice (const CaptureRing& ringToRead, const EngineSettings& settingsToFollow,
+                        const Shaping& shapingToFollow, EventLight& lightToSet) noexcept :
+    ring (ringToRead),
+    settings (settingsToFollow),
+    shaping (shapingToFollow),
+    light (lightToSet)
 {
-    const bool wasBusy = voiceActive || tail.isActive();
+}
+
+void SliceVoice::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    clickScan.prepare (ring, sampleRate);
+}
+
+void SliceVoice::reset() noexcept
+{
+    stop();
+    tail.stop();
+    released.clear();
+    clickScan.stop();
+    hasLastSlice = false;
+    tapeStop = false;
+    tapeSlowing = false;
+    tapePos = 0.0;
+    readStart = 0;
+}
+
+void SliceVoice::start (const BlockClock& clock, const Start& where, juce::Random& voiceRandom) noexcept
+{
+    const bool wasBusy = active || tail.isActive();
     const int stepLength = ring.sliceFor (clock.stepSamples);
     const int baseFadeLength = shaping.baseFadeLength;
 
@@ -34,10 +62,11 @@ void RepeatEngine::startVoice (const BlockClock& clock, int writeIndex, int offs
     // A pitched voice that follows straight on from another replays the previous
     // slice, pitched, in place of its live pass, so the pitched sound carries on
     // instead of falling back to the unpitched input for a repeat.
-    reuseLastSlice = (wasBusy || dryGate <= 0.999f) && hasLastSlice && shifted && sliceLength >= 2 * baseFadeLength;
+    reuseLastSlice =
+        (wasBusy || where.dryGate <= 0.999f) && hasLastSlice && shifted && sliceLength >= 2 * baseFadeLength;
     lastSliceStart = sliceStart;
     lastSliceLength = sliceLength;
-    reverseChosen = reverse;
+    reverseChosen = where.reverse;
     hasLastSlice = true;
     voiceReversed = false;
 
@@ -65,19 +94,19 @@ void RepeatEngine::startVoice (const BlockClock& clock, int writeIndex, int offs
     minRepeatLength = std::max (2 * baseFadeLength + 2, (int) (sampleRate * 0.008));
     crushPhase = 1.0;
 
-    const int startOffset = offset < 0 ? 0 : std::min (offset, baseRepeatLength - 1);
-    sliceStart = writeIndex - startOffset;
+    const int startOffset = where.offset < 0 ? 0 : std::min (where.offset, baseRepeatLength - 1);
+    sliceStart = where.writeIndex - startOffset;
     while (sliceStart < 0)
         sliceStart += ring.length();
 
     voiceElapsed = startOffset;
     repeatIndex = -1;
-    voiceActive = true;
+    active = true;
     firstPass = true;
     tapeStop = false;
     tapeSlowing = false;
     tapePos = 0.0;
-    startedFromDry = dryGate > 0.999f;
+    startedFromDry = where.dryGate > 0.999f;
 
     if (shaping.tapeOn)
     {
@@ -89,10 +118,7 @@ void RepeatEngine::startVoice (const BlockClock& clock, int writeIndex, int offs
 
     readStart = sliceStart;
 
-    if (! tail.isActive() && dryGate > 0.999f)
-        repeatFilter.restartEnvelope();
-
-    kind = kindOfVoice (tapeStop, shaping.glideOn, pitchShifted, reverseChosen);
+    light.kind = kindOfVoice (tapeStop, shaping.glideOn, pitchShifted, reverseChosen);
 
     nextRepeat();
 
@@ -103,18 +129,12 @@ void RepeatEngine::startVoice (const BlockClock& clock, int writeIndex, int offs
     attackOrigin = repeatPos;
 }
 
-void RepeatEngine::startVoiceRandomReverse (const BlockClock& clock, int writeIndex, int offset) noexcept
-{
-    const bool reverse = stepRandom.nextFloat() < settings.reverseChance;
-    startVoice (clock, writeIndex, offset, reverse);
-}
-
-void RepeatEngine::nextRepeat() noexcept
+void SliceVoice::nextRepeat() noexcept
 {
     ++repeatIndex;
-    if (! voiceActive || repeatIndex >= repeatCount)
+    if (! active || repeatIndex >= repeatCount)
     {
-        stopVoice();
+        stop();
         return;
     }
 
@@ -136,14 +156,14 @@ void RepeatEngine::nextRepeat() noexcept
     // A tape stop or start takes one repeat after the live pass, then the voice is done.
     if (inTapeMode() && repeatIndex > 1)
     {
-        stopVoice();
+        stop();
         return;
     }
 
     const int length = nextRepeatLength();
     if (length < 2 * shaping.baseFadeLength)
     {
-        stopVoice();
+        stop();
         return;
     }
 
@@ -170,11 +190,11 @@ void RepeatEngine::nextRepeat() noexcept
     else
         clickScan.stop();
 
-    flash = 1.0f;
+    light.flash = 1.0f;
     punchEnvelope = 1.0f;
 }
 
-int RepeatEngine::nextRepeatLength() const noexcept
+int SliceVoice::nextRepeatLength() const noexcept
 {
     const int voiceRest = voiceLength - voiceElapsed;
     if (inTapeMode())
@@ -205,7 +225,7 @@ int RepeatEngine::nextRepeatLength() const noexcept
     return (int) std::min (length, (long long) voiceRest);
 }
 
-double RepeatEngine::repeatRate (int length) const noexcept
+double SliceVoice::repeatRate (int length) const noexcept
 {
     if (firstPass)
         return 1.0;
@@ -219,9 +239,9 @@ double RepeatEngine::repeatRate (int length) const noexcept
     return std::pow (2.0, settings.glide * progress) * pitchRatio;
 }
 
-void RepeatEngine::stopVoice() noexcept
+void SliceVoice::stop() noexcept
 {
-    voiceActive = false;
+    active = false;
     rate = 1.0;
     pitchRatio = 1.0;
     repeatIndex = 0;
@@ -229,12 +249,12 @@ void RepeatEngine::stopVoice() noexcept
     repeatLength = 0;
     voiceElapsed = 0;
     voiceLength = 0;
-    kind = EventKind::none;
+    light.kind = EventKind::none;
     firstPass = false;
     startedFromDry = true;
 }
 
-void RepeatEngine::handOverToTail() noexcept
+void SliceVoice::handOverToTail() noexcept
 {
     tail.takeOver ({ .start = sliceStart,
                      .sliceLength = sliceLength,
@@ -245,7 +265,7 @@ void RepeatEngine::handOverToTail() noexcept
                      .end = repeatLength });
 }
 
-void RepeatEngine::renderVoice (float& wetL, float& wetR) noexcept
+void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
 {
     const auto position = slicePosition();
     float sL, sR;
@@ -269,18 +289,18 @@ void RepeatEngine::renderVoice (float& wetL, float& wetR) noexcept
     }
     voiceGain = env * wrapGain * declickGain;
 
-    advanceVoice (wetL, wetR, sL, sR);
+    advance (wetL, wetR, sL, sR);
 }
 
 // The tape stop decelerates from full speed to standstill and fades with it; the tape
 // start accelerates from standstill and swells. Readers scale it by the pitch ratio.
-double RepeatEngine::tapeSpeed() const noexcept
+double SliceVoice::tapeSpeed() const noexcept
 {
     const double progress = juce::jlimit (0.0, 1.0, (double) repeatPos / std::max (1, repeatLength - 1));
     return tapeSlowing ? 1.0 - progress : progress;
 }
 
-RepeatEngine::SlicePosition RepeatEngine::slicePosition() noexcept
+SliceVoice::SlicePosition SliceVoice::slicePosition() noexcept
 {
     if (inTapeMode())
     {
@@ -298,7 +318,7 @@ RepeatEngine::SlicePosition RepeatEngine::slicePosition() noexcept
 
 // A linear fade-in and fade-out of repeatFade samples; with snip the fade-out ends
 // at snipEnd and the rest of the repeat is silent.
-float RepeatEngine::repeatEnvelope() noexcept
+float SliceVoice::repeatEnvelope() noexcept
 {
     // The live pass of a voice that starts from the dry state must not fade in:
     // the listener already hears this very input through the dry gate.
@@ -312,7 +332,7 @@ float RepeatEngine::repeatEnvelope() noexcept
     return juce::jlimit (0.0f, 1.0f, std::min (remaining, attack) / (float) repeatFade);
 }
 
-void RepeatEngine::advanceVoice (float& wetL, float& wetR, float sL, float sR) noexcept
+void SliceVoice::advance (float& wetL, float& wetR, float sL, float sR) noexcept
 {
     ++voiceElapsed;
     wetL += sL;
@@ -324,9 +344,9 @@ void RepeatEngine::advanceVoice (float& wetL, float& wetR, float sL, float sR) n
 
 // The voice fades out over the crossfade length from the gain and the read position
 // of its next sample, reading on at its present speed.
-void RepeatEngine::releaseVoice() noexcept
+void SliceVoice::release() noexcept
 {
-    if (voiceActive && playLength > 0 && voiceGain > 0.0f)
+    if (active && playLength > 0 && voiceGain > 0.0f)
     {
         double x = 0.0, speed = rate;
         if (inTapeMode())
@@ -349,11 +369,36 @@ void RepeatEngine::releaseVoice() noexcept
                         .length = shaping.fadeLength });
     }
 
-    stopVoice();
+    stop();
 }
 
-void RepeatEngine::releaseVoiceAndTail() noexcept
+void SliceVoice::releaseWithTail() noexcept
 {
     tail.releaseInto (released, shaping.fadeLength);
-    releaseVoice();
+    release();
+}
+
+bool SliceVoice::isFinishing() const noexcept
+{
+    const bool lastRepeat = repeatIndex >= repeatCount - 1;
+    const bool voiceAlmostUsedUp = shaping.lengthOrRoll && voiceLength - voiceElapsed <= shaping.baseFadeLength;
+    const bool repeatAlmostOver = repeatLength - repeatPos <= shaping.baseFadeLength;
+    return (lastRepeat || voiceAlmostUsedUp) && repeatAlmostOver;
+}
+
+std::optional<double> SliceVoice::progress() const noexcept
+{
+    if (active && voiceLength > 0)
+        return juce::jlimit (0.0, 1.0, (double) voiceElapsed / voiceLength);
+    return std::nullopt;
+}
+
+void SliceVoice::render (float& wetL, float& wetR) noexcept
+{
+    tail.render (ring, wetL, wetR);
+
+    if (active)
+        renderVoice (wetL, wetR);
+
+    released.render (ring, wetL, wetR);
 }

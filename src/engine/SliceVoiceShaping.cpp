@@ -1,4 +1,4 @@
-#include "RepeatEngine.h"
+#include "SliceVoice.h"
 
 #include "EngineMath.h"
 
@@ -6,7 +6,7 @@
 
 // Punch shortens the fade-in and starts every repeat under a boost that decays
 // with an 8 ms time constant.
-float RepeatEngine::punchedEnvelope (float attackPosition, float remaining) noexcept
+float SliceVoice::punchedEnvelope (float attackPosition, float remaining) noexcept
 {
     const float fadeOut = std::min (remaining / (float) repeatFade, 1.0f);
     const float fadeIn = std::min (attackPosition / (float) std::min (repeatFade, shaping.punchAttack), 1.0f);
@@ -17,7 +17,7 @@ float RepeatEngine::punchedEnvelope (float attackPosition, float remaining) noex
 
 // Positive fade swells the repeats towards full level over the voice; negative fade
 // lets them die away.
-float RepeatEngine::fadeAcrossVoice() const noexcept
+float SliceVoice::fadeAcrossVoice() const noexcept
 {
     if (voiceLength <= 0)
         return 1.0f;
@@ -28,7 +28,7 @@ float RepeatEngine::fadeAcrossVoice() const noexcept
     return shape * depth + (1.0f - depth);
 }
 
-void RepeatEngine::crush (float& sL, float& sR) noexcept
+void SliceVoice::crush (float& sL, float& sR) noexcept
 {
     crushPhase += shaping.crushStep;
     if (crushPhase >= 1.0)
@@ -44,7 +44,7 @@ void RepeatEngine::crush (float& sL, float& sR) noexcept
 
 // A repeat that reads faster than real time wraps inside its slice; these windows
 // close the slice end and reopen its start after each wrap, so the jump is not heard.
-float RepeatEngine::applyWrapWindow (float& sL, float& sR, double x) const noexcept
+float SliceVoice::applyWrapWindow (float& sL, float& sR, double x) const noexcept
 {
     const bool tape = inTapeMode();
     if (! (rate > 1.0 || tape) || playLength <= 2 * shaping.baseFadeLength)
