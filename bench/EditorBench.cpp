@@ -68,6 +68,8 @@ void timerTickRepaint (benchmark::State& state)
 
     const auto dirty = editor.getLocalArea (mascot, mascot->getLocalBounds())
                            .getUnion (editor.getLocalArea (patchBay, patchBay->getLocalBounds()));
+    constexpr EventKind everyEvent[]{ EventKind::repeat, EventKind::reversedRepeat, EventKind::pitchedRepeat,
+                                      EventKind::glideRepeat, EventKind::tape };
     int tick = 0;
 
     for (auto _ : state)
@@ -75,7 +77,7 @@ void timerTickRepaint (benchmark::State& state)
         static_cast<juce::Timer&> (dynamic_cast<PlinketAudioProcessorEditor&> (editor)).timerCallback();
 
         // A trigger every sixth tick, of every event kind in turn, as a busy session shows them.
-        mascot->follow (tick % 6 == 0 ? 1.0f : 0.5f, tick % 5 + 1, 0.5f);
+        mascot->follow (tick % 6 == 0 ? 1.0f : 0.5f, everyEvent[(size_t) (tick % 5)], 0.5f);
         patchBay->follow (mascot->time, mascot->isKicking(), false);
         ++tick;
 

@@ -14,20 +14,21 @@ constexpr int blockSize = 64;
 constexpr double blockBudgetSeconds = blockSize / sampleRate;
 constexpr int runsPerScenario = 5;
 
-const char* describeKind (int kind)
+const char* describeKind (EventKind kind)
 {
     switch (kind)
     {
-        case 1:
+        case EventKind::repeat:
             return "forward repeat start";
-        case 2:
+        case EventKind::reversedRepeat:
             return "reversed repeat start";
-        case 3:
+        case EventKind::pitchedRepeat:
             return "pitched repeat start";
-        case 4:
+        case EventKind::glideRepeat:
             return "glide repeat start";
-        case 5:
+        case EventKind::tape:
             return "tape stop/start";
+        case EventKind::none:
         default:
             return "step effect";
     }

@@ -1,6 +1,7 @@
 #include "editor/JitterMascot.h"
 
 #include "editor/Palette.h"
+#include "engine/EngineChoices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ JitterMascot::JitterMascot()
     setInterceptsMouseClicks (false, false);
 }
 
-void JitterMascot::follow (float flash, int eventKind, float newAmount)
+void JitterMascot::follow (float flash, EventKind eventKind, float newAmount)
 {
     time += 1.0 / 30.0;
     mode = eventKind;
@@ -48,13 +49,12 @@ void JitterMascot::follow (float flash, int eventKind, float newAmount)
     level += (flash - level) * 0.4f;
     kick *= 0.72f;
 
-    constexpr int reversedRepeat = 2, pitchedRepeat = 3;
-    if (eventKind == reversedRepeat)
+    if (eventKind == EventKind::reversedRepeat)
         spin += 0.55f;
     else
         spin *= 0.85f;
 
-    const auto leanTarget = eventKind == pitchedRepeat ? 0.55f : 0.0f;
+    const auto leanTarget = eventKind == EventKind::pitchedRepeat ? 0.55f : 0.0f;
     lean += (leanTarget - lean) * 0.35f;
 
     if (blink <= 0.0f && moodRandom.nextFloat() < 0.012f)
@@ -197,7 +197,7 @@ void JitterMascot::drawEye (juce::Graphics& g, juce::Point<float> centre, float 
 
     const auto iris = centre + offset;
     const auto irisRadius = (level * 0.1f + 0.42f) * radius;
-    g.setColour (mode == 3 ? palette::aqua.darker (0.5f) : palette::aqua);
+    g.setColour (mode == EventKind::pitchedRepeat ? palette::aqua.darker (0.5f) : palette::aqua);
     fillCircle (g, iris, irisRadius);
 
     g.setColour (juce::Colours::black);

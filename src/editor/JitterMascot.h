@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineChoices.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The little creature that reacts to the effect: it shakes with the amount,
@@ -15,7 +17,7 @@ public:
 
     // One animation tick: the engine's flash level and event kind as the last
     // block left them, and the amount the creature shakes with.
-    void follow (float flash, int eventKind, float newAmount);
+    void follow (float flash, EventKind eventKind, float newAmount);
 
     // Kicked hard enough that the patch bay's cables sway with it.
     bool isKicking() const noexcept { return std::abs (kick) > 3.5f; }
@@ -25,7 +27,7 @@ public:
     float kick = 0.0f;
     float spin = 0.0f;
     float lean = 0.0f;
-    int mode = 0;
+    EventKind mode = EventKind::none;
     float blink = 0.0f;
     double time = 0.0;
     juce::Random jitterRandom;

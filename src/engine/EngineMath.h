@@ -31,3 +31,15 @@ inline float raisedCosine (double phase) noexcept
 {
     return (float) (0.5 - 0.5 * std::cos (std::numbers::pi * phase));
 }
+
+// The pitch setting spans two octaves down to two octaves up around its middle.
+inline double semitonesOf (float pitch) noexcept
+{
+    return ((double) pitch - 0.5) * 24.0;
+}
+
+// Within a quarter semitone a voice still plays at its ratio but counts as unpitched.
+inline bool isShifted (double semitones) noexcept
+{
+    return std::abs (semitones) > 0.25;
+}

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "EngineChoices.h"
+
 // The per-block settings record the processor fills from its parameters and
 // hands to the engine. Values arrive unclamped; the engine limits every field
 // to its range before use.
 struct EngineSettings
 {
     float amount = 0.5f;
-    int rateIndex = 1;
+    StepRate rate = StepRate::eighth;
     int repeats = 4;
     float reverseChance = 0.25f;
     float pitch = 0.5f;
@@ -16,11 +18,10 @@ struct EngineSettings
     float glide = 0.0f;
     float tape = 0.0f;
     float filter = 0.0f;
-    int patternIndex = 0;
+    TriggerPattern pattern = TriggerPattern::dice;
     bool hold = false;
     bool repeatOn = true;
-    double lengthBeats = 0.0;
-    bool lengthFixed = false;
+    SliceLength length = SliceLength::automatic;
     float roll = 0.0f;
     float fade = 0.0f;
     float snip = 0.0f;

@@ -4,7 +4,11 @@
 
 namespace
 {
-constexpr double lengthBeatsByIndex[]{ 0.0, 0.5, 1.0, 2.0, 4.0, 8.0 };
+// The engine's choices are the table's, index for index.
+static_assert (choiceCount<StepRate> == (int) parameterSpec (ParameterKey::rate).choices.size());
+static_assert (choiceCount<TriggerPattern> == (int) parameterSpec (ParameterKey::pattern).choices.size());
+static_assert (choiceCount<SliceLength> == (int) parameterSpec (ParameterKey::length).choices.size());
+
 constexpr float landingTolerance = 1.0e-5f;
 constexpr float bypassLandingTolerance = 1.0e-4f;
 
@@ -32,31 +36,10 @@ void splitDeclickPunch (float soft, float& declick, float& punch) noexcept
 // In single precision the one-pole's step rounds away to nothing a little
 // short of the landing tolerance; a step that no longer moves lands as well,
 // so the smoothed value always ends exactly on its target.
-// A NaN or infinity from an upstream plug-in would otherwise come straight
-// through the dry path; the engine records such samples as silence, and so
-// does the dry copy.
-void copyDry (const float* source, float* dry, int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-        dry[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
-}
-
 float smoothTowards (float current, float target, float coeff) noexcept
 {
     const float next = current + (target - current) * coeff;
     return std::abs (target - next) <= landingTolerance || juce::exactlyEqual (next, current) ? target : next;
-}
-
-// A NaN or infinity from an upstream plug-in is heard as silence. Mending it
-// here keeps it out of the dry path too, which would otherwise carry it
-// straight to the output whatever the engine makes of it. A finite sample far
-// beyond any real level (a damaged upstream buffer) is limited, as the
-// engine's arithmetic on it would otherwise overflow into infinities and NaN.
-void silenceNonFinite (float* samples, int count) noexcept
-{
-    constexpr float loudestInput = 1.0e6f;
-    for (int k = 0; k < count; ++k)
-        samples[k] = std::isfinite (samples[k]) ? juce::jlimit (-loudestInput, loudestInput, samples[k]) : 0.0f;
 }
 } // namespace
 
@@ -95,7 +78,7 @@ EngineSettings PlinketAudioProcessor::readEngineSettings() const
 
     EngineSettings s;
     s.amount = value (amount);
-    s.rateIndex = (int) value (rate);
+    s.rate = choiceFromIndex<StepRate> ((int) value (rate));
     s.repeats = (int) value (repeats);
     s.reverseChance = value (reverse);
     s.pitch = value (pitch);
@@ -104,11 +87,10 @@ EngineSettings PlinketAudioProcessor::readEngineSettings() const
     s.glide = value (glide);
     s.tape = value (tape);
     s.filter = value (filter);
-    s.patternIndex = (int) value (pattern);
+    s.pattern = choiceFromIndex<TriggerPattern> ((int) value (pattern));
     s.hold = isOn (hold);
     s.repeatOn = isOn (repeatMode);
-    s.lengthBeats = lengthBeatsByIndex[juce::jlimit (0, 5, (int) value (length))];
-    s.lengthFixed = s.lengthBeats > 0.0;
+    s.length = choiceFromIndex<SliceLength> ((int) value (length));
     s.roll = value (roll);
     s.fade = value (fade);
     s.snip = value (snip);
@@ -158,21 +140,25 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                       transport.isPlaying, mixTarget, gainTarget, bypassOn);
     }
 
-    triggerFlash.store (engine.flashLevel, std::memory_order_relaxed);
-    triggerKind.store ((juce::uint32) engine.eventKind, std::memory_order_relaxed);
+    triggerFlash.store (engine.flashLevel(), std::memory_order_relaxed);
+    triggerKind.store ((juce::uint32) indexOf (engine.eventKind()), std::memory_order_relaxed);
 }
 
 void PlinketAudioProcessor::processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying,
                                           float mixTarget, float gainTarget, bool bypassOn)
 {
-    silenceNonFinite (left, count);
+    // A NaN or infinity from an upstream plug-in is heard as silence. Mending it
+    // here, once, keeps it out of the dry path too, which would otherwise carry it
+    // straight to the output whatever the engine makes of it.
+    RepeatEngine::scrubInput (left, count);
     if (right != nullptr)
-        silenceNonFinite (right, count);
+        RepeatEngine::scrubInput (right, count);
 
     auto* dryLeft = workBuffer.getWritePointer (0);
     auto* dryRight = workBuffer.getWritePointer (1);
-    copyDry (left, dryLeft, count);
-    copyDry (right != nullptr ? right : left, dryRight, count);
+    const float* rightSource = right != nullptr ? right : left;
+    std::copy (left, left + count, dryLeft);
+    std::copy (rightSource, rightSource + count, dryRight);
 
     engine.process (left, right, count, bpm, ppq, isPlaying);
 

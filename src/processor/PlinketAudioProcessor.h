@@ -55,7 +55,10 @@ public:
     // The engine's flash level (1 at a repeat's start, decaying) and the kind
     // of the latest event, as the last processed block left them.
     float getTriggerFlash() const noexcept { return triggerFlash.load (std::memory_order_relaxed); }
-    int getTriggerKind() const noexcept { return (int) triggerKind.load (std::memory_order_relaxed); }
+    EventKind getTriggerKind() const noexcept
+    {
+        return choiceFromIndex<EventKind> ((int) triggerKind.load (std::memory_order_relaxed));
+    }
 
     float getUiScale() const noexcept { return uiScale.load(); }
     void setUiScale (float newScale) noexcept { uiScale.store (newScale); }

@@ -53,7 +53,7 @@ protected:
 
     // One tick of the animation as the editor's timer runs it, with the engine
     // reporting this flash level and event kind.
-    void animate (float flash, int eventKind = 0)
+    void animate (float flash, EventKind eventKind = EventKind::none)
     {
         mascot->follow (flash, eventKind, parameterValue ("pk_amount"));
         patchBay->follow (mascot->time, mascot->isKicking(), parameterValue ("pk_hold") > 0.5f);
@@ -325,17 +325,17 @@ TEST_F (EditorShellTest, TriggerKicksTheMascotAndPulsesThePatchBay)
     // pulse is renewed while the kick stays above 3.5.
     const float expectedKicks[]{ 9.36f, 6.7392f, 4.852224f, 3.493601f };
     const float expectedPulses[]{ 0.82f, 0.82f, 0.82f, 0.6724f };
-    animate (1.0f, 1);
+    animate (1.0f, EventKind::repeat);
     const auto side = mascot->kick > 0.0f ? 1.0f : -1.0f;
     for (int i = 0; i < 4; ++i)
     {
         if (i > 0)
-            animate (1.0f, 1);
+            animate (1.0f, EventKind::repeat);
         EXPECT_NEAR (mascot->kick, side * expectedKicks[i], 1.0e-4) << i;
         EXPECT_NEAR (patchBay->pulse, expectedPulses[i], 1.0e-5) << i;
     }
 
-    EXPECT_EQ (mascot->mode, 1);
+    EXPECT_EQ (mascot->mode, EventKind::repeat);
     EXPECT_FLOAT_EQ (mascot->amount, 0.5f);
     EXPECT_NEAR (mascot->time, 4.0 / 30.0, 1.0e-12);
     EXPECT_EQ (patchBay->time, mascot->time);
@@ -366,17 +366,17 @@ TEST_F (EditorShellTest, FlashRisingByOnlyAQuarterIsNoTrigger)
 
 TEST_F (EditorShellTest, ReversedRepeatsSpinTheEyesAndPitchedOnesLean)
 {
-    animate (0.0f, 2);
-    animate (0.0f, 2);
+    animate (0.0f, EventKind::reversedRepeat);
+    animate (0.0f, EventKind::reversedRepeat);
     EXPECT_NEAR (mascot->spin, 1.1f, 1.0e-6);
     EXPECT_FLOAT_EQ (mascot->lean, 0.0f);
 
-    animate (0.0f, 3);
+    animate (0.0f, EventKind::pitchedRepeat);
     EXPECT_NEAR (mascot->spin, 1.1f * 0.85f, 1.0e-6);
     EXPECT_NEAR (mascot->lean, 0.55f * 0.35f, 1.0e-6);
-    EXPECT_EQ (mascot->mode, 3);
+    EXPECT_EQ (mascot->mode, EventKind::pitchedRepeat);
 
-    animate (0.0f, 0);
+    animate (0.0f, EventKind::none);
     EXPECT_NEAR (mascot->lean, 0.55f * 0.35f * 0.65f, 1.0e-6);
 }
 

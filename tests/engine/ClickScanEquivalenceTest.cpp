@@ -1,22 +1,34 @@
-#include "DeclickRender.h"
 #include "EngineRig.h"
+#include "engine/CaptureRing.h"
+#include "engine/ClickScan.h"
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <vector>
 
-namespace plinket::test
-{
+// The click scan works a repeat out bit by bit as it plays, with a peak search over
+// block bounds and the samples the input records over kept aside. Here it is checked
+// gain for gain against the straightforward scan: the whole repeat, read as the ring
+// holds it when the repeat starts.
 namespace
 {
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
 // Beats with sharp attacks, hard steps that the scan must find, stretches of
 // near-silence it must leave alone, and a right channel that differs from the left.
-StereoRender beats (int length, double sampleRate)
+Stereo beats (int length, double sampleRate)
 {
     constexpr double twoPi = 6.283185307179586;
     juce::Random noise (99);
-    StereoRender audio{ std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    Stereo audio{ std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
 
     for (int i = 0; i < length; ++i)
     {
@@ -45,10 +57,10 @@ StereoRender beats (int length, double sampleRate)
 // The spikes sit at every other 1/32 note on average, on the note or a sample or two
 // either side, where slices begin and end, and their heights vary, so which one the
 // repeat reads decides where the threshold lies.
-StereoRender spikes (int length, double sampleRate, double bpm)
+Stereo spikes (int length, double sampleRate, double bpm)
 {
     juce::Random random (7);
-    StereoRender audio{ std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    Stereo audio{ std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
     double level = 0.0;
 
     for (size_t i = 0; i < (size_t) length; ++i)
@@ -75,220 +87,267 @@ StereoRender spikes (int length, double sampleRate, double bpm)
     }
     return audio;
 }
+
+// What the straightforward scan found in a repeat.
+struct ReferenceScan
+{
+    bool applies = false; // the repeat has sound in it
+    std::vector<float> gains;
+    int clicks = 0;
+    bool readsAheadOfInput = false; // it reads positions the input records over while it plays
+};
+
+ReferenceScan scanInFull (const CaptureRing& ring, const ClickScan::Repeat& repeat, int window, double sampleRate)
+{
+    ReferenceScan result;
+    const int n = repeat.length;
+    if (n < 4 || n > ring.length())
+        return result;
+
+    std::vector<float> differences ((size_t) n, 0.0f);
+    result.gains.assign ((size_t) n, 1.0f);
+    float peak = 0.0f;
+    float previousL = 0.0f, previousR = 0.0f;
+    for (int k = 0; k < n; ++k)
+    {
+        double x = k * repeat.rate;
+        if (repeat.sliceLength > 0)
+            x = std::fmod (x, (double) repeat.sliceLength);
+
+        const double position = repeat.reversed ? repeat.readStart + repeat.sliceLength - 1 - x : repeat.readStart + x;
+        const auto index = (size_t) std::clamp ((int) ring.wrap (position), 0, ring.length() - 1);
+        const float sampleL = ring.leftAt (index);
+        const float sampleR = ring.rightAt (index);
+        differences[(size_t) k] =
+            k == 0 ? 0.0f : std::max (std::abs (sampleL - previousL), std::abs (sampleR - previousR));
+        peak = std::max ({ peak, std::abs (sampleL), std::abs (sampleR) });
+        previousL = sampleL;
+        previousR = sampleR;
+
+        const int aheadOfInput = ((int) index - ring.writePosition() + ring.length()) % ring.length();
+        result.readsAheadOfInput |= aheadOfInput < n;
+    }
+
+    result.applies = peak >= 1.0e-5f;
+    if (! result.applies)
+        return result;
+
+    const float quietest = 0.01f * peak;
+    const int meanWindow = std::max (8, (int) (sampleRate * 0.003));
+    int lastClick = -window;
+    float sum = 0.0f;
+    int count = 0;
+    auto& gains = result.gains;
+
+    for (int k = 1; k < n; ++k)
+    {
+        const float average = std::max (count > 0 ? sum / (float) count : quietest, quietest);
+        const float d = differences[(size_t) k];
+
+        if (d > 6.0f * average && d > 0.08f * peak && k - lastClick >= window)
+        {
+            const int after = std::min (window, n - k);
+            const int before = std::min (window, k);
+            for (int j = 0; j < after; ++j)
+                gains[(size_t) (k + j)] =
+                    std::min (gains[(size_t) (k + j)],
+                              (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * ((double) j / after))));
+            for (int j = 1; j <= before; ++j)
+                gains[(size_t) (k - j)] = std::min (
+                    gains[(size_t) (k - j)],
+                    (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * ((double) j / (before + 1)))));
+
+            ++result.clicks;
+            lastClick = k;
+            sum = 0.0f;
+            count = 0;
+        }
+        else
+        {
+            ++count;
+            sum += d;
+            if (count > meanWindow)
+            {
+                sum -= sum / (float) count;
+                count = meanWindow;
+            }
+        }
+    }
+    return result;
+}
+
+enum class Material
+{
+    beats,
+    spikes
+};
+
+// Repeats like a voice makes them: slices of a step, read at a steady speed through
+// one or more passes, forwards or backwards, some replaying an older slice that
+// reaches past the write position into what the input records over next.
+struct ScanCase
+{
+    const char* name;
+    Material material;
+    double sampleRate;
+    double bpm;
+    double seconds;
+    std::vector<double> stepBeats; // one picked for each repeat
+    double slowestRate, fastestRate;
+    float reverseChance;
+    float replayChance;
+    double windowMs;
+};
+
+void PrintTo (const ScanCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
+struct Tally
+{
+    int clicks = 0;
+    int readsAheadOfInput = 0;
+};
+
+double between (juce::Random& random, double low, double high)
+{
+    // The ends themselves, exact octaves and unison among them, come up often.
+    const int pick = random.nextInt (4);
+    return pick == 0 ? low : (pick == 1 ? high : low + (high - low) * random.nextDouble());
+}
+
+class ClickScanEquivalence : public ::testing::TestWithParam<ScanCase>
+{
+protected:
+    // Plays repeats one after another while the input records on, comparing every gain.
+    Tally playRepeats (const ScanCase& c)
+    {
+        const auto length = (int) (c.seconds * c.sampleRate);
+        const auto audio =
+            c.material == Material::spikes ? spikes (length, c.sampleRate, c.bpm) : beats (length, c.sampleRate);
+        ring.prepare ((int) std::ceil (c.sampleRate * 10.0));
+        scan.prepare (ring, c.sampleRate);
+        const int window = std::max (8, (int) std::lround (c.windowMs * 0.001 * c.sampleRate));
+
+        size_t next = 0;
+        const auto record = [&]
+        {
+            scan.holdBeforeOverwriting (ring, ring.writePosition());
+            ring.record (audio.left[next], audio.right[next]);
+            ++next;
+        };
+        while (next < (size_t) (2.0 * c.sampleRate))
+            record();
+
+        juce::Random random (11);
+        Tally tally;
+        const auto longest = (size_t) (2 * ring.longestSlice() + 2);
+        while (next + longest < audio.left.size())
+        {
+            const double step = c.stepBeats[(size_t) random.nextInt ((int) c.stepBeats.size())];
+            const int slice = ring.sliceFor (step * 60.0 / c.bpm * c.sampleRate);
+            const bool replay = random.nextFloat() < c.replayChance;
+            const int back = replay ? 2 + random.nextInt (slice) : slice + 1;
+            const ClickScan::Repeat repeat{ .length = std::max (4, (int) (slice * between (random, 0.02, 2.0))),
+                                            .rate = between (random, c.slowestRate, c.fastestRate),
+                                            .readStart = (ring.writePosition() - back + ring.length()) % ring.length(),
+                                            .sliceLength = slice,
+                                            .reversed = random.nextFloat() < c.reverseChance };
+
+            const auto expected = scanInFull (ring, repeat, window, c.sampleRate);
+            EXPECT_EQ (scan.start (ring, repeat, window), expected.applies);
+            tally.clicks += expected.clicks;
+            tally.readsAheadOfInput += expected.readsAheadOfInput ? 1 : 0;
+
+            // A repeat starts between two samples, or in the sample a voice starts in.
+            const bool recordsFirst = random.nextBool();
+            for (int k = 0; expected.applies && k < repeat.length; ++k)
+            {
+                if (recordsFirst || k > 0)
+                    record();
+                const float gain = scan.gainAt (ring, k);
+                if (std::bit_cast<uint32_t> (gain) != std::bit_cast<uint32_t> (expected.gains[(size_t) k]))
+                {
+                    ADD_FAILURE() << "gain " << gain << " where the full scan has " << expected.gains[(size_t) k]
+                                  << " at sample " << k << " of a repeat of " << repeat.length << ", slice " << slice
+                                  << ", rate " << repeat.rate << (repeat.reversed ? ", reversed" : "");
+                    return tally;
+                }
+            }
+
+            for (int gap = random.nextInt (slice / 4 + 1); gap > 0; --gap)
+                record();
+        }
+        return tally;
+    }
+
+    CaptureRing ring;
+    ClickScan scan;
+};
 } // namespace
 
-StereoRender declickTestSignal (const DeclickRender& job)
+TEST_P (ClickScanEquivalence, GivesTheGainsOfTheFullScan)
 {
-    const auto length = (int) (job.seconds * job.sampleRate);
-    return job.material == Material::spikes ? spikes (length, job.sampleRate, job.bpm) : beats (length, job.sampleRate);
+    const auto& c = GetParam();
+    const auto tally = playRepeats (c);
+
+    EXPECT_GT (tally.clicks, 0) << "the repeats never reach a click dip";
+    if (c.replayChance > 0.0f)
+    {
+        EXPECT_GT (tally.readsAheadOfInput, 0) << "no repeat reads what the input records over";
+    }
 }
 
-void PrintTo (const DeclickRender& render, std::ostream* stream)
-{
-    *stream << render.name;
-}
-
-namespace
-{
-EngineSettings declickSettings (int rateIndex, int repeats, double lengthBeats = 0.0)
-{
-    auto s = plainSettings();
-    s.declick = 1.0f;
-    s.rateIndex = rateIndex;
-    s.repeats = repeats;
-    s.lengthBeats = lengthBeats;
-    s.lengthFixed = lengthBeats > 0.0;
-    return s;
-}
-
-template <typename Change>
-EngineSettings with (EngineSettings s, Change change)
-{
-    change (s);
-    return s;
-}
-
-constexpr int rateHalf = 4, rateWhole = 5, rateEighth = 1, rateSixteenth = 2, rateThirtySecond = 3;
-constexpr double twoBars = 8.0;
-
-const DeclickRender renders[]{
-    { "LongRepeatsAt40Bpm", 48000.0, 40.0, 30.0, 512, declickSettings (rateWhole, 1, twoBars) },
-    { "LongReversedHalfNotes", 44100.0, 50.0, 25.0, 480,
-      with (declickSettings (rateHalf, 2),
-            [] (auto& s)
-            {
-                s.reverseChance = 1.0f;
-                s.declick = 0.7f;
-            }) },
-    { "PitchedUpLongRepeats", 48000.0, 45.0, 25.0, 64,
-      with (declickSettings (rateWhole, 2, twoBars), [] (auto& s) { s.pitch = 1.0f; }) },
-    { "PitchedDownReversed", 96000.0, 60.0, 20.0, 256,
-      with (declickSettings (rateHalf, 3),
-            [] (auto& s)
-            {
-                s.pitch = 0.1f;
-                s.reverseChance = 0.5f;
-            }) },
-    { "TapeWithPitch", 48000.0, 40.0, 30.0, 128,
-      with (declickSettings (rateWhole, 4, twoBars),
-            [] (auto& s)
-            {
-                s.tape = 0.5f; // tape repeats, which the scan leaves alone, between scanned ones
-                s.pitch = 0.7f;
-            }) },
-    { "GlideRollAccel", 32000.0, 100.0, 15.0, 100,
-      with (declickSettings (rateEighth, 12),
-            [] (auto& s)
-            {
-                s.glide = 1.0f;
-                s.roll = 0.7f;
-                s.patternIndex = 4;
-                s.reverseChance = 0.3f;
-            }) },
-    { "ShortRepeatsWorstCase", 48000.0, 120.0, 12.0, 64,
-      with (declickSettings (rateEighth, 16),
-            [] (auto& s)
-            {
-                s.pitch = 1.0f;
-                s.glide = 1.0f;
-                s.crush = 0.7f;
-                s.filter = -0.8f;
-            }) },
-    // Each rate change makes a pitched voice replay the previous, shorter slice with
-    // the new slice's length, reading ring positions the input is about to overwrite.
-    { "PitchedVoicesAcrossRateChanges", 48000.0, 90.0, 20.0, 256,
-      with (declickSettings (rateSixteenth, 4), [] (auto& s) { s.pitch = 0.85f; }),
-      [] (EngineSettings& s, int block)
-      {
-          const int rates[]{ rateSixteenth, rateHalf, rateEighth, rateWhole };
-          s.rateIndex = rates[(block / 150) % 4];
-      } },
-    // At 40 BPM a whole note makes the longest slice, a third of the ring. Switching
-    // to it on a whole-note boundary makes a pitched voice replay the last sixteenth
-    // with that slice, across the write position.
-    { "LongestSlicesAfterSixteenths", 48000.0, 40.0, 30.0, 128,
-      with (declickSettings (rateSixteenth, 1), [] (auto& s) { s.pitch = 0.85f; }),
-      [] (EngineSettings& s, int block)
-      {
-          const double inCycle = std::fmod (block * 128 / 48000.0, 12.0);
-          s.rateIndex = inCycle >= 6.0 && inCycle < 6.5 ? rateWhole : rateSixteenth;
-      } },
-    { "DeclickMovedWhileRepeatsPlay", 44100.0, 70.0, 20.0, 333,
-      with (declickSettings (rateHalf, 2),
-            [] (auto& s)
-            {
-                s.snip = 0.4f;
-                s.fade = -0.6f;
-            }),
-      [] (EngineSettings& s, int block) { s.declick = (block / 41) % 2 == 0 ? 1.0f : 0.15f; } },
-    { "HighSampleRate", 192000.0, 80.0, 8.0, 1024,
-      with (declickSettings (rateHalf, 4), [] (auto& s) { s.reverseChance = 0.5f; }) },
-
-    { "SpikesLongRepeats", 48000.0, 40.0, 25.0, 512, declickSettings (rateWhole, 1, twoBars), nullptr,
-      Material::spikes },
-    { "SpikesOctaveUp", 48000.0, 60.0, 20.0, 256,
-      with (declickSettings (rateHalf, 2), [] (auto& s) { s.pitch = 1.0f; }), nullptr, Material::spikes },
-    { "SpikesFifthUpReversed", 44100.0, 50.0, 20.0, 64,
-      with (declickSettings (rateHalf, 3, twoBars),
-            [] (auto& s)
-            {
-                s.pitch = 0.5f + 7.0f / 24.0f;
-                s.reverseChance = 1.0f;
-            }),
-      nullptr, Material::spikes },
-    { "SpikesPitchedDown", 96000.0, 70.0, 12.0, 480,
-      with (declickSettings (rateHalf, 4),
-            [] (auto& s)
-            {
-                s.pitch = 0.2f;
-                s.reverseChance = 0.5f;
-            }),
-      nullptr, Material::spikes },
-    { "SpikesTapeWithPitch", 48000.0, 40.0, 25.0, 128,
-      with (declickSettings (rateWhole, 4, twoBars),
-            [] (auto& s)
-            {
-                s.tape = 0.5f; // tape repeats, which the scan leaves alone, between scanned ones
-                s.pitch = 0.62f;
-            }),
-      nullptr, Material::spikes },
-    { "SpikesTapeOverShortSlices", 48000.0, 120.0, 20.0, 256,
-      with (declickSettings (rateThirtySecond, 16, twoBars),
-            [] (auto& s)
-            {
-                s.tape = 0.5f; // tape repeats, which the scan leaves alone, between scanned ones
-                s.pitch = 1.0f;
-                s.reverseChance = 0.5f;
-            }),
-      nullptr, Material::spikes },
-    { "SpikesGlide", 32000.0, 90.0, 12.0, 200,
-      with (declickSettings (rateEighth, 6),
-            [] (auto& s)
-            {
-                s.glide = -0.8f;
-                s.reverseChance = 0.4f;
-            }),
-      nullptr, Material::spikes },
-    { "SpikesShortRepeatsOctaveUp", 48000.0, 120.0, 20.0, 64,
-      with (declickSettings (rateSixteenth, 4),
-            [] (auto& s)
-            {
-                s.pitch = 1.0f;
-                s.reverseChance = 0.5f;
-            }),
-      nullptr, Material::spikes },
-    { "SpikesShortRepeatsFourthUp", 44100.0, 120.0, 20.0, 64,
-      with (declickSettings (rateSixteenth, 4),
-            [] (auto& s)
-            {
-                s.pitch = 0.5f + 5.0f / 24.0f;
-                s.reverseChance = 0.5f;
-            }),
-      nullptr, Material::spikes },
-    { "SpikesPitchedVoicesAcrossRateChanges", 48000.0, 90.0, 20.0, 256,
-      with (declickSettings (rateSixteenth, 4), [] (auto& s) { s.pitch = 0.9f; }),
-      [] (EngineSettings& s, int block)
-      {
-          const int rates[]{ rateSixteenth, rateHalf, rateEighth, rateWhole };
-          s.rateIndex = rates[(block / 150) % 4];
-      },
-      Material::spikes },
-};
-
-struct RenderName
-{
-    std::string operator() (const ::testing::TestParamInfo<DeclickRender>& info) const { return info.param.name; }
-};
-
-class ClickScanEquivalence : public ::testing::TestWithParam<DeclickRender>
-{
-};
-
-// The index of the first sample whose bits differ, or -1.
-long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::bit_cast<uint32_t> (a[i]) != std::bit_cast<uint32_t> (b[i]))
-            return (long) i;
-    return -1;
-}
-} // namespace
-
-TEST_P (ClickScanEquivalence, RendersBitForBitLikeTheStraightforwardScan)
-{
-    const auto& job = GetParam();
-    ReferenceScanCounts counts;
-    const auto expected = renderWithReferenceScan (job, counts);
-
-    RepeatEngine engine;
-    const auto actual = renderDeclick (engine, job);
-
-    ASSERT_GT (counts.clicks, 0) << "the render never reaches a click dip";
-    const auto left = firstDifference (expected.left, actual.left);
-    const auto right = firstDifference (expected.right, actual.right);
-    EXPECT_EQ (left, -1) << "left differs at sample " << left << " of " << expected.left.size();
-    EXPECT_EQ (right, -1) << "right differs at sample " << right << " of " << expected.right.size();
-}
-
-INSTANTIATE_TEST_SUITE_P (Engine, ClickScanEquivalence, ::testing::ValuesIn (renders), RenderName());
-} // namespace plinket::test
+INSTANTIATE_TEST_SUITE_P (
+    Engine, ClickScanEquivalence,
+    ::testing::Values (
+        ScanCase{ "LongRepeatsAt40Bpm", Material::beats, 48000.0, 40.0, 30.0, { 4.0 }, 1.0, 1.0, 0.0f, 0.0f, 8.0 },
+        ScanCase{ "LongReversedHalfNotes", Material::beats, 44100.0, 50.0, 25.0, { 2.0 }, 1.0, 1.0, 1.0f, 0.0f, 5.75 },
+        ScanCase{ "PitchedUpReplays", Material::beats, 48000.0, 45.0, 25.0, { 4.0 }, 2.0, 2.0, 0.0f, 0.5f, 8.0 },
+        ScanCase{ "PitchedDownReversed", Material::beats, 96000.0, 60.0, 20.0, { 2.0 }, 0.3, 0.9, 0.5f, 0.5f, 8.0 },
+        ScanCase{ "GlideShortSlices", Material::beats, 32000.0, 100.0, 15.0, { 0.5 }, 1.0, 2.0, 0.3f, 0.3f, 8.0 },
+        ScanCase{ "PitchedAcrossRateChanges",
+                  Material::beats,
+                  48000.0,
+                  90.0,
+                  20.0,
+                  { 0.25, 2.0, 0.5, 4.0 },
+                  1.3,
+                  1.7,
+                  0.0f,
+                  0.7f,
+                  8.0 },
+        ScanCase{ "NarrowWindow", Material::beats, 44100.0, 70.0, 20.0, { 2.0 }, 0.5, 1.5, 0.5f, 0.3f, 1.625 },
+        ScanCase{ "HighSampleRate", Material::beats, 192000.0, 80.0, 12.0, { 2.0 }, 1.0, 1.0, 0.5f, 0.2f, 8.0 },
+        ScanCase{ "SpikesLongRepeats", Material::spikes, 48000.0, 40.0, 25.0, { 4.0 }, 1.0, 1.0, 0.0f, 0.0f, 8.0 },
+        ScanCase{ "SpikesOctaveUp", Material::spikes, 48000.0, 60.0, 20.0, { 2.0 }, 2.0, 2.0, 0.0f, 0.3f, 8.0 },
+        ScanCase{
+            "SpikesFifthUpReversed", Material::spikes, 44100.0, 50.0, 20.0, { 2.0 }, 1.4983, 1.4983, 1.0f, 0.3f, 8.0 },
+        ScanCase{ "SpikesPitchedDown", Material::spikes, 96000.0, 70.0, 12.0, { 2.0 }, 0.7, 0.7, 0.5f, 0.3f, 8.0 },
+        ScanCase{ "SpikesGlide", Material::spikes, 32000.0, 90.0, 12.0, { 0.5 }, 0.6, 1.0, 0.4f, 0.3f, 8.0 },
+        ScanCase{
+            "SpikesShortSlicesOctaveUp", Material::spikes, 48000.0, 120.0, 20.0, { 0.25 }, 2.0, 2.0, 0.5f, 0.5f, 8.0 },
+        ScanCase{ "SpikesShortSlicesFourthUp",
+                  Material::spikes,
+                  44100.0,
+                  120.0,
+                  20.0,
+                  { 0.25 },
+                  1.3348,
+                  1.3348,
+                  0.5f,
+                  0.5f,
+                  8.0 },
+        ScanCase{ "SpikesAcrossRateChanges",
+                  Material::spikes,
+                  48000.0,
+                  90.0,
+                  20.0,
+                  { 0.25, 2.0, 0.5, 4.0 },
+                  1.5,
+                  1.5,
+                  0.0f,
+                  0.7f,
+                  8.0 }),
+    plinket::test::CaseName());

@@ -21,7 +21,7 @@ EngineSettings plainSettings()
 {
     EngineSettings s;
     s.amount = 1.0f;
-    s.rateIndex = 1;
+    s.rate = StepRate::eighth;
     s.repeats = 4;
     s.reverseChance = 0.0f;
     s.pitch = 0.5f;
@@ -83,13 +83,13 @@ std::vector<float> EngineRig::runTracked (const std::vector<float>& input)
     auto output = input;
     for (auto& sample : output)
     {
-        const float flashBefore = engine.flashLevel;
-        const int kindBefore = engine.eventKind;
+        const float flashBefore = engine.flashLevel();
+        const auto kindBefore = engine.eventKind();
         const auto sampleIndex = samplesDone;
         processBlock (&sample, nullptr, 1);
 
-        if (engine.flashLevel > flashBefore)
-            events.push_back ({ sampleIndex, engine.eventKind, kindBefore == 0 });
+        if (engine.flashLevel() > flashBefore)
+            events.push_back ({ sampleIndex, engine.eventKind(), kindBefore == EventKind::none });
     }
     return output;
 }

@@ -28,7 +28,7 @@ std::vector<float> constant (int length, float value);
 struct EngineEvent
 {
     int64_t sample = 0;
-    int kind = 0;
+    EventKind kind = EventKind::none;
     bool startsVoice = false; // no voice was playing just before
 };
 

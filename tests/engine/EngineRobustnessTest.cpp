@@ -60,8 +60,9 @@ class NonFiniteInput : public ::testing::TestWithParam<InputCase>
 };
 } // namespace
 
-// A NaN or infinity from upstream is taken as silence: the engine must sound exactly
-// as if the input had been 0 there, and stay finite ever after.
+// A NaN or infinity from upstream, scrubbed the way the processor scrubs its input, is
+// taken as silence: the engine must sound exactly as if the input had been 0 there,
+// and stay finite ever after.
 TEST_P (NonFiniteInput, IsRecordedAndProcessedAsSilence)
 {
     constexpr int length = 60000;
@@ -80,6 +81,8 @@ TEST_P (NonFiniteInput, IsRecordedAndProcessedAsSilence)
     poison (poisoned.left, clean.left, 30000, notANumber);
     poison (poisoned.right, clean.right, 30000, notANumber);
 
+    RepeatEngine::scrubInput (poisoned.left.data(), length);
+    RepeatEngine::scrubInput (poisoned.right.data(), length);
     EngineRig poisonedRig (GetParam().settings);
     EngineRig cleanRig (GetParam().settings);
     poisonedRig.runStereo (poisoned.left, poisoned.right);
@@ -109,11 +112,12 @@ struct ExtremeCase
     double bpm;
 };
 
-EngineSettings everything (float value, int integer, double beats, bool repeatOn)
+// Choices arrive as any index a caller casts, not only the ones that name a choice.
+EngineSettings everything (float value, int integer, bool repeatOn)
 {
     EngineSettings s;
     s.amount = value;
-    s.rateIndex = integer;
+    s.rate = static_cast<StepRate> (integer);
     s.repeats = integer;
     s.reverseChance = value;
     s.pitch = value;
@@ -123,10 +127,9 @@ EngineSettings everything (float value, int integer, double beats, bool repeatOn
     s.glide = value;
     s.tape = value;
     s.filter = value;
-    s.patternIndex = integer;
+    s.pattern = static_cast<TriggerPattern> (integer);
     s.repeatOn = repeatOn;
-    s.lengthBeats = beats;
-    s.lengthFixed = true;
+    s.length = static_cast<SliceLength> (integer);
     s.roll = value;
     s.fade = value;
     s.snip = value;
@@ -138,9 +141,10 @@ EngineSettings everything (float value, int integer, double beats, bool repeatOn
 // ring's limits.
 EngineSettings longestEverything()
 {
-    auto s = everything (1.0f, 5, 8.0, true);
-    s.rateIndex = 5;
-    s.patternIndex = 4;
+    auto s = everything (1.0f, 5, true);
+    s.rate = StepRate::whole;
+    s.pattern = TriggerPattern::accel;
+    s.length = SliceLength::twoBars;
     s.repeats = 16;
     s.punch = 0.0f;
     return s;
@@ -188,16 +192,13 @@ TEST_P (ExtremeSettings, KeepTheOutputFiniteAndBounded)
 INSTANTIATE_TEST_SUITE_P (
     Engine, ExtremeSettings,
     ::testing::Values (
-        ExtremeCase{ "AllHuge", everything (1.0e9f, std::numeric_limits<int>::max(), 1.0e300, true), 48000.0, 120.0 },
-        ExtremeCase{ "AllHugeNegative", everything (-1.0e9f, std::numeric_limits<int>::min(), -1.0e300, true), 48000.0,
-                     120.0 },
-        ExtremeCase{ "AllInfinite", everything (infinity, std::numeric_limits<int>::max(), 1.0e300, true), 44100.0,
-                     990.0 },
-        ExtremeCase{ "AllMinusInfinite", everything (-infinity, -1, -1.0e300, true), 96000.0, 5.0 },
-        ExtremeCase{ "AllNaN", everything (notANumber, 3, std::numeric_limits<double>::quiet_NaN(), true), 48000.0,
-                     120.0 },
-        ExtremeCase{ "StepEffectsAllHuge", everything (1.0e9f, 7, 1.0e300, false), 48000.0, 120.0 },
-        ExtremeCase{ "StepEffectsAllHugeNegative", everything (-1.0e9f, -7, -1.0e300, false), 48000.0, 120.0 },
+        ExtremeCase{ "AllHuge", everything (1.0e9f, std::numeric_limits<int>::max(), true), 48000.0, 120.0 },
+        ExtremeCase{ "AllHugeNegative", everything (-1.0e9f, std::numeric_limits<int>::min(), true), 48000.0, 120.0 },
+        ExtremeCase{ "AllInfinite", everything (infinity, std::numeric_limits<int>::max(), true), 44100.0, 990.0 },
+        ExtremeCase{ "AllMinusInfinite", everything (-infinity, -1, true), 96000.0, 5.0 },
+        ExtremeCase{ "AllNaN", everything (notANumber, 3, true), 48000.0, 120.0 },
+        ExtremeCase{ "StepEffectsAllHuge", everything (1.0e9f, 7, false), 48000.0, 120.0 },
+        ExtremeCase{ "StepEffectsAllHugeNegative", everything (-1.0e9f, -7, false), 48000.0, 120.0 },
         ExtremeCase{ "LongestAtTheLowestRate", longestEverything(), 8000.0, 5.0 },
         ExtremeCase{ "LongestAtAHighRate", longestEverything(), 192000.0, 5.0 }),
     CaseName());

@@ -21,10 +21,10 @@ std::vector<float> concat (std::vector<float> a, const std::vector<float>& b)
 }
 
 // Runs a ramp from sample 0 to `length`, reading the event kind after the first block.
-std::vector<float> runRamp (EngineRig& rig, int length, int& kindAfterFirstBlock)
+std::vector<float> runRamp (EngineRig& rig, int length, EventKind& kindAfterFirstBlock)
 {
     auto output = rig.run (ramp (480));
-    kindAfterFirstBlock = rig.engine.eventKind;
+    kindAfterFirstBlock = rig.engine.eventKind();
     return concat (output, rig.run (ramp (length - 480, 480)));
 }
 
@@ -37,7 +37,7 @@ struct DirectionCase
 {
     const char* name;
     float reverseChance;
-    int kind;
+    EventKind kind;
     bool reversed;
 };
 
@@ -53,7 +53,7 @@ TEST_P (RepeatDirection, LivePassThenThreeReplaysOfTheSameSlice)
     settings.reverseChance = c.reverseChance;
 
     EngineRig rig (settings);
-    int kind = 0;
+    auto kind = EventKind::none;
     const auto output = runRamp (rig, 2 * step + 2000, kind);
     EXPECT_EQ (kind, c.kind);
 
@@ -70,8 +70,8 @@ TEST_P (RepeatDirection, LivePassThenThreeReplaysOfTheSameSlice)
 }
 
 INSTANTIATE_TEST_SUITE_P (Engine, RepeatDirection,
-                          ::testing::Values (DirectionCase{ "Forward", 0.0f, 1, false },
-                                             DirectionCase{ "Reversed", 1.0f, 2, true }),
+                          ::testing::Values (DirectionCase{ "Forward", 0.0f, EventKind::repeat, false },
+                                             DirectionCase{ "Reversed", 1.0f, EventKind::reversedRepeat, true }),
                           CaseName());
 
 TEST (SliceVoice, OneRepeatIsOnlyTheLivePass)
@@ -112,13 +112,12 @@ std::vector<int64_t> joined (std::vector<int64_t> a, const std::vector<int64_t>&
     return a;
 }
 
-EngineSettings withRepeats (int repeats, double lengthBeats, int pattern = 0)
+EngineSettings withRepeats (int repeats, SliceLength length, TriggerPattern pattern = TriggerPattern::dice)
 {
     auto s = plainSettings();
     s.repeats = repeats;
-    s.lengthBeats = lengthBeats;
-    s.lengthFixed = lengthBeats > 0.0;
-    s.patternIndex = pattern;
+    s.length = length;
+    s.pattern = pattern;
     return s;
 }
 
@@ -144,12 +143,12 @@ TEST_P (RepeatLengths, FollowLengthAndPattern)
 INSTANTIATE_TEST_SUITE_P (
     Engine, RepeatLengths,
     ::testing::Values (
-        LengthCase{ "OneBar", withRepeats (4, 4.0), repeated (6000, 16) },
+        LengthCase{ "OneBar", withRepeats (4, SliceLength::bar), repeated (6000, 16) },
         // 96000 is no multiple of 3428: the last repeat absorbs the 16 samples left over.
-        LengthCase{ "OneBarWithRemainder", withRepeats (7, 4.0), joined (repeated (3428, 27), { 3444 }) },
+        LengthCase{ "OneBarWithRemainder", withRepeats (7, SliceLength::bar), joined (repeated (3428, 27), { 3444 }) },
         // Four full, four half and four quarter repeats; the voice ends after the twelfth,
         // at 14000, and the next starts on the boundary at 24000.
-        LengthCase{ "AccelTwelve", withRepeats (12, 0.0, 4),
+        LengthCase{ "AccelTwelve", withRepeats (12, SliceLength::automatic, TriggerPattern::accel),
                     joined (joined (repeated (2000, 4), repeated (1000, 4)), { 500, 500, 500, 10500 }) }),
     CaseName());
 
@@ -198,7 +197,7 @@ struct PitchCase
 {
     const char* name;
     float pitch;
-    int kind;
+    EventKind kind;
     bool reusesPreviousSlice;
 };
 
@@ -219,7 +218,7 @@ TEST_P (Pitch, RepeatsPlayAtThePitchRatio)
     settings.pitch = c.pitch;
 
     EngineRig rig (settings);
-    int kind = 0;
+    auto kind = EventKind::none;
     const auto output = runRamp (rig, 2 * step + slice, kind);
     EXPECT_EQ (kind, c.kind);
 
@@ -235,10 +234,10 @@ TEST_P (Pitch, RepeatsPlayAtThePitchRatio)
 }
 
 INSTANTIATE_TEST_SUITE_P (Engine, Pitch,
-                          ::testing::Values (PitchCase{ "OctaveUp", 1.0f, 3, true },
-                                             PitchCase{ "OctaveDown", 0.0f, 3, true },
-                                             PitchCase{ "UnderAQuarterSemitone", 0.51f, 1, false },
-                                             PitchCase{ "Centre", 0.5f, 1, false }),
+                          ::testing::Values (PitchCase{ "OctaveUp", 1.0f, EventKind::pitchedRepeat, true },
+                                             PitchCase{ "OctaveDown", 0.0f, EventKind::pitchedRepeat, true },
+                                             PitchCase{ "UnderAQuarterSemitone", 0.51f, EventKind::repeat, false },
+                                             PitchCase{ "Centre", 0.5f, EventKind::repeat, false }),
                           CaseName());
 
 TEST (SliceVoice, OctaveUpWrapsTheSliceUnderRaisedCosineWindows)
@@ -264,9 +263,9 @@ TEST (SliceVoice, GlideBendsEachRepeatTowardsTheOctave)
     auto settings = plainSettings();
     settings.glide = 1.0f;
     EngineRig rig (settings);
-    int kind = 0;
+    auto kind = EventKind::none;
     const auto output = runRamp (rig, 2 * step, kind);
-    EXPECT_EQ (kind, 4);
+    EXPECT_EQ (kind, EventKind::glideRepeat);
 
     for (int repeat = 0; repeat < 4; ++repeat)
     {
@@ -296,7 +295,7 @@ TEST (SliceVoice, TapeStopsOrStartsAfterEveryLivePass)
     {
         const int voiceStart = voice * 2 * step;
         rig.run (ramp (480, voiceStart));
-        EXPECT_EQ (rig.engine.eventKind, 5) << "voice " << voice;
+        EXPECT_EQ (rig.engine.eventKind(), EventKind::tape) << "voice " << voice;
         const auto output = rig.run (ramp (2 * step - 480, voiceStart + 480));
 
         const float heard = output[(size_t) (slice + k - 480)];

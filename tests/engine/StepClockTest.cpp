@@ -33,7 +33,7 @@ std::vector<int64_t> arithmetic (int64_t first, int64_t period, int count)
 struct Decision
 {
     bool triggers;
-    int kind;
+    EventKind kind;
 };
 
 std::vector<Decision> drawDecisions (juce::Random& random, int count, float amount, float reverseChance)
@@ -44,7 +44,7 @@ std::vector<Decision> drawDecisions (juce::Random& random, int count, float amou
         const float r1 = random.nextFloat();
         const float r2 = random.nextFloat();
         random.nextFloat();
-        decisions.push_back ({ r1 < amount, r2 < reverseChance ? 2 : 1 });
+        decisions.push_back ({ r1 < amount, r2 < reverseChance ? EventKind::reversedRepeat : EventKind::repeat });
     }
     return decisions;
 }
@@ -81,8 +81,8 @@ void expectSameEvents (const std::vector<EngineEvent>& actual, const std::vector
 struct GridCase
 {
     const char* name;
-    int rateIndex;
-    int patternIndex;
+    StepRate rate;
+    TriggerPattern pattern;
     bool playing;
     double bpm;
     double startPpq;
@@ -99,8 +99,8 @@ TEST_P (StepGrid, VoicesStartOnEveryStepBoundary)
 {
     const auto& c = GetParam();
     auto settings = oneStepVoices();
-    settings.rateIndex = c.rateIndex;
-    settings.patternIndex = c.patternIndex;
+    settings.rate = c.rate;
+    settings.pattern = c.pattern;
 
     EngineRig rig (settings);
     if (c.playing)
@@ -113,17 +113,19 @@ TEST_P (StepGrid, VoicesStartOnEveryStepBoundary)
     EXPECT_EQ (rig.voiceStarts(), arithmetic (c.firstBoundary, c.period, 6));
 }
 
-INSTANTIATE_TEST_SUITE_P (Engine, StepGrid,
-                          ::testing::Values (
-                              // From beat 0.3 the next eighth begins at beat 0.5, 0.2 beats = 4800 samples later;
-                              // the start itself is too late in its step and waits for that boundary.
-                              GridCase{ "EighthOnHostGrid", 1, 0, true, 120.0, 0.3, 4800, stepAt120 },
-                              GridCase{ "EighthFreeRunningIgnoresTempo", 1, 0, false, 90.0, 0.0, 0, stepAt120 },
-                              GridCase{ "FreeEvery125ms", 6, 0, true, 90.0, 0.0, 0, 6000 },
-                              GridCase{ "TripletEighthOnHostGrid", 1, 5, true, 120.0, 0.0, 0, 8000 },
-                              GridCase{ "TripletEighthFreeRunning", 1, 5, false, 120.0, 0.0, 0, 8000 },
-                              GridCase{ "QuarterOnHostGrid", 0, 0, true, 120.0, 0.0, 0, 24000 }),
-                          CaseName());
+INSTANTIATE_TEST_SUITE_P (
+    Engine, StepGrid,
+    ::testing::Values (
+        // From beat 0.3 the next eighth begins at beat 0.5, 0.2 beats = 4800 samples later;
+        // the start itself is too late in its step and waits for that boundary.
+        GridCase{ "EighthOnHostGrid", StepRate::eighth, TriggerPattern::dice, true, 120.0, 0.3, 4800, stepAt120 },
+        GridCase{ "EighthFreeRunningIgnoresTempo", StepRate::eighth, TriggerPattern::dice, false, 90.0, 0.0, 0,
+                  stepAt120 },
+        GridCase{ "FreeEvery125ms", StepRate::free, TriggerPattern::dice, true, 90.0, 0.0, 0, 6000 },
+        GridCase{ "TripletEighthOnHostGrid", StepRate::eighth, TriggerPattern::triplet, true, 120.0, 0.0, 0, 8000 },
+        GridCase{ "TripletEighthFreeRunning", StepRate::eighth, TriggerPattern::triplet, false, 120.0, 0.0, 0, 8000 },
+        GridCase{ "QuarterOnHostGrid", StepRate::quarter, TriggerPattern::dice, true, 120.0, 0.0, 0, 24000 }),
+    CaseName());
 
 class TempoFallback : public ::testing::TestWithParam<double>
 {
@@ -167,7 +169,7 @@ TEST (StepDecisions, FollowTheSeededGeneratorThreeDrawsPerStep)
     auto settings = oneStepVoices();
     settings.amount = 0.5f;
     settings.reverseChance = 0.5f;
-    settings.rateIndex = 1;
+    settings.rate = StepRate::eighth;
 
     EngineRig rig (settings);
     rig.runTracked (ramp (5 * stepAt120 + 100));
@@ -269,8 +271,8 @@ namespace
 struct PatternCase
 {
     const char* name;
-    int patternIndex;
-    double lengthBeats;
+    TriggerPattern pattern;
+    SliceLength length;
     std::vector<int64_t> startSteps;
 };
 
@@ -284,9 +286,8 @@ TEST_P (BarPatterns, TriggerOnTheirSteps)
     const auto& c = GetParam();
     auto settings = oneStepVoices();
     settings.amount = 0.0f; // the dice never fire; only the pattern does
-    settings.patternIndex = c.patternIndex;
-    settings.lengthBeats = c.lengthBeats;
-    settings.lengthFixed = c.lengthBeats > 0.0;
+    settings.pattern = c.pattern;
+    settings.length = c.length;
 
     EngineRig rig (settings);
     rig.startTransport (0.0);
@@ -298,16 +299,17 @@ TEST_P (BarPatterns, TriggerOnTheirSteps)
     EXPECT_EQ (rig.voiceStarts(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Engine, BarPatterns,
-                          ::testing::Values (
-                              // With AUTO the bar pattern takes the last beat of the bar: the last two eighths.
-                              PatternCase{ "EveryBar", 1, 0.0, { 6, 7, 14, 15 } },
-                              PatternCase{ "EveryTwoBars", 2, 0.0, { 14, 15 } },
-                              PatternCase{ "FillFour", 3, 0.0, { 3, 7, 11, 15 } },
-                              // A one-bar length makes every step eligible, from the transport start on; a
-                              // voice then lasts the bar, so the next one starts where it ends.
-                              PatternCase{ "EveryBarOneBarLength", 1, 4.0, { 0, 8, 16 } }),
-                          CaseName());
+INSTANTIATE_TEST_SUITE_P (
+    Engine, BarPatterns,
+    ::testing::Values (
+        // With AUTO the bar pattern takes the last beat of the bar: the last two eighths.
+        PatternCase{ "EveryBar", TriggerPattern::everyBar, SliceLength::automatic, { 6, 7, 14, 15 } },
+        PatternCase{ "EveryTwoBars", TriggerPattern::everyTwoBars, SliceLength::automatic, { 14, 15 } },
+        PatternCase{ "FillFour", TriggerPattern::fillFour, SliceLength::automatic, { 3, 7, 11, 15 } },
+        // A one-bar length makes every step eligible, from the transport start on; a
+        // voice then lasts the bar, so the next one starts where it ends.
+        PatternCase{ "EveryBarOneBarLength", TriggerPattern::everyBar, SliceLength::bar, { 0, 8, 16 } }),
+    CaseName());
 
 namespace
 {
@@ -349,3 +351,59 @@ INSTANTIATE_TEST_SUITE_P (Engine, HoldInStep,
                               // Late in the step: the slice begins at the next boundary and replays in the third step.
                               HoldCase{ "SecondHalf", 9000, 18000.0, 18000.0 }),
                           CaseName());
+
+// Asking which step a sample lies in leaves the clock where it is; only advancing
+// moves it on.
+TEST (StepClock, AskingForTheStepLeavesTheFreeRunningClockAlone)
+{
+    StepClock clock;
+    clock.prepare (rigSampleRate);
+    const auto block = clock.forBlock (120.0, 0.0, false, StepRate::free, TriggerPattern::dice, SliceLength::automatic);
+
+    std::vector<int64_t> boundaries;
+    int64_t previous = StepClock::noStep;
+    for (int n = 0; n < 4 * 6000; ++n)
+    {
+        const auto step = clock.stepAt (block, 0);
+        ASSERT_EQ (clock.stepAt (block, 0), step) << n;
+        if (step != previous)
+            boundaries.push_back (n);
+        previous = step;
+        clock.advance (block);
+    }
+    EXPECT_EQ (boundaries, arithmetic (0, 6000, 4));
+}
+
+TEST (StepClock, TellsTransportStartsAndJumps)
+{
+    using Change = StepClock::HostChange;
+    constexpr int blockSize = 480;
+    constexpr double beatsPerSample = 120.0 / (rigSampleRate * 60.0);
+    constexpr double block = blockSize * beatsPerSample;
+
+    struct Block
+    {
+        bool playing;
+        double ppq;
+        Change expected;
+    };
+    const Block blocks[]{
+        { false, 0.0, Change::none },
+        { true, 1.0, Change::started },
+        { true, 1.0 + block, Change::none },
+        { true, 1.0 + 2 * block + 60 * beatsPerSample, Change::none }, // a host's rounding
+        { true, 1.0 + 3 * block + 130 * beatsPerSample, Change::jumped },
+        { true, 8.0, Change::jumped },
+        { false, 8.0, Change::none },
+        { true, 8.0, Change::started },
+    };
+
+    StepClock clock;
+    clock.prepare (rigSampleRate);
+    for (size_t i = 0; i < std::size (blocks); ++i)
+    {
+        const auto blockClock = clock.forBlock (120.0, blocks[i].ppq, blocks[i].playing, StepRate::eighth,
+                                                TriggerPattern::dice, SliceLength::automatic);
+        EXPECT_EQ (clock.follow (blockClock, blockSize), blocks[i].expected) << "block " << i;
+    }
+}

@@ -28,13 +28,12 @@ struct NeutralCase
     bool holdHalfway;
 };
 
-EngineSettings neutral (float amount, int pattern, double lengthBeats)
+EngineSettings neutral (float amount, TriggerPattern pattern, SliceLength length)
 {
     auto s = stepEffects();
     s.amount = amount;
-    s.patternIndex = pattern;
-    s.lengthBeats = lengthBeats;
-    s.lengthFixed = lengthBeats > 0.0;
+    s.pattern = pattern;
+    s.length = length;
     return s;
 }
 
@@ -61,17 +60,19 @@ TEST_P (NeutralStepEffects, OutputIsTheSoftClippedInput)
 
     for (size_t n = 0; n < input.size(); ++n)
         ASSERT_EQ (output[n], softClip (input[n])) << n;
-    EXPECT_EQ (rig.engine.eventKind, 0);
-    EXPECT_EQ (rig.engine.flashLevel, 0.0f);
+    EXPECT_EQ (rig.engine.eventKind(), EventKind::none);
+    EXPECT_EQ (rig.engine.flashLevel(), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Engine, NeutralStepEffects,
-                          ::testing::Values (NeutralCase{ "Plain", neutral (0.5f, 0, 0.0), false },
-                                             NeutralCase{ "FullAmount", neutral (1.0f, 0, 0.0), false },
-                                             NeutralCase{ "HoldSwitchedOn", neutral (0.0f, 0, 0.0), true },
-                                             NeutralCase{ "FillFour", neutral (1.0f, 3, 0.0), false },
-                                             NeutralCase{ "EveryBarOneBar", neutral (0.0f, 1, 4.0), false }),
-                          CaseName());
+INSTANTIATE_TEST_SUITE_P (
+    Engine, NeutralStepEffects,
+    ::testing::Values (
+        NeutralCase{ "Plain", neutral (0.5f, TriggerPattern::dice, SliceLength::automatic), false },
+        NeutralCase{ "FullAmount", neutral (1.0f, TriggerPattern::dice, SliceLength::automatic), false },
+        NeutralCase{ "HoldSwitchedOn", neutral (0.0f, TriggerPattern::dice, SliceLength::automatic), true },
+        NeutralCase{ "FillFour", neutral (1.0f, TriggerPattern::fillFour, SliceLength::automatic), false },
+        NeutralCase{ "EveryBarOneBar", neutral (0.0f, TriggerPattern::everyBar, SliceLength::bar), false }),
+    CaseName());
 
 namespace
 {
@@ -80,7 +81,7 @@ struct ReplayCase
     const char* name;
     float reverseChance;
     float pitch;
-    int kind;
+    EventKind kind;
     // Ring position heard k samples after boundary b.
     double (*position) (int b, int k);
 };
@@ -117,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P (Engine, StepReplay,
                           ::testing::Values (
                               // The read phase advances before each read, so the first sample heard is the
                               // second-to-last of the previous step.
-                              ReplayCase{ "Reverse", 1.0f, 0.5f, 2,
+                              ReplayCase{ "Reverse", 1.0f, 0.5f, EventKind::reversedRepeat,
                                           [] (int b, int k) { return (double) (b - 2 - k); } },
                               // An octave up: the previous step twice over within the step.
-                              ReplayCase{ "OctaveUp", 0.0f, 1.0f, 3,
+                              ReplayCase{ "OctaveUp", 0.0f, 1.0f, EventKind::pitchedRepeat,
                                           [] (int b, int k) { return (double) (b - step + (2 * (k + 1)) % step); } }),
                           CaseName());
 
@@ -133,7 +134,7 @@ TEST (StepEffects, TapeStopsOrStartsAtEveryBoundary)
 
     ASSERT_EQ (rig.events.size(), 10u);
     for (const auto& event : rig.events)
-        EXPECT_EQ (event.kind, 5);
+        EXPECT_EQ (event.kind, EventKind::tape);
 
     // Halfway through the step the tape runs at half speed and half level, and has
     // either fallen a quarter step behind (stop) or covered a quarter step (start).

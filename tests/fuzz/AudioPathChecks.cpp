@@ -371,9 +371,9 @@ private:
     void noteEvents()
     {
         const auto kind = processor.getTriggerKind();
-        if (kind == 0 || processor.getTriggerFlash() <= 0.0f)
+        if (kind == EventKind::none || processor.getTriggerFlash() <= 0.0f)
             return;
-        report.eventKindsSeen |= 1u << std::min (kind, 31);
+        report.eventKindsSeen |= 1u << indexOf (kind);
         report.stepEffectSeen |= ! isOn ("pk_core");
         report.declickedRepeatSeen |= isOn ("pk_core") && valueOf ("pk_soft") < 0.5f;
     }

@@ -111,7 +111,7 @@ TEST (BlockProcessing, BypassCrossfadesOverFiveMillisecondsThenPassesUntouched)
     process (*processor, bypassed);
     EXPECT_EQ (bypassed.getSample (0, 100), 3.0f);
     EXPECT_EQ (processor->getTriggerFlash(), 0.0f);
-    EXPECT_EQ (processor->getTriggerKind(), 0u);
+    EXPECT_EQ (processor->getTriggerKind(), EventKind::none);
 
     setParameter (*processor, "bypass", 0.0f);
     auto back = constantBuffer (2, 512, 1.0f);
@@ -294,5 +294,5 @@ TEST (BlockProcessing, LeavingBypassRetriggers)
     auto buffer = constantBuffer (2, 512, 0.1f);
     process (*processor, buffer);
     EXPECT_GT (processor->getTriggerFlash(), 0.5f);
-    EXPECT_NE (processor->getTriggerKind(), 0u);
+    EXPECT_NE (processor->getTriggerKind(), EventKind::none);
 }

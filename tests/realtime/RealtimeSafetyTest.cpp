@@ -22,7 +22,7 @@ namespace
 {
 constexpr double sampleRates[]{ 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
 constexpr int announcedBlockSizes[]{ 64, 128, 256, 512, 1024, 2048 };
-constexpr int numEventKinds = 6;
+constexpr int numEventKinds = choiceCount<EventKind>;
 
 bool isQuiet (const AudioThreadActivity& activity)
 {
@@ -93,7 +93,7 @@ public:
             }
 
             checkOutput (numSamples);
-            ++eventsByKind[(size_t) std::min ((int) processor.getTriggerKind(), numEventKinds - 1)];
+            ++eventsByKind[(size_t) indexOf (processor.getTriggerKind())];
             playHead.advance (numSamples, sampleRate);
             played += numSamples;
             inputPosition += numSamples;

@@ -160,7 +160,7 @@ GallerySheet mascotSheet()
         mascot.kick = 0.0f;
         mascot.spin = 0.0f;
         mascot.lean = 0.0f;
-        mascot.mode = 0;
+        mascot.mode = EventKind::none;
         mascot.blink = 0.0f;
         mascot.time = 1.0;
         mascot.jitterRandom.setSeed (7);
@@ -174,11 +174,11 @@ GallerySheet mascotSheet()
     show ("amount 0", [&] { mascot.amount = 0.0f; });
     show ("blink", [&] { mascot.blink = 1.0f; });
     show ("spin", [&] { mascot.spin = 1.3f; });
-    show ("lean, mode 3",
+    show ("lean, pitched repeat",
           [&]
           {
               mascot.lean = 0.55f;
-              mascot.mode = 3;
+              mascot.mode = EventKind::pitchedRepeat;
           });
     show ("kick +13, level 1",
           [&]

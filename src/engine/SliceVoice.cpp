@@ -1,4 +1,4 @@
-#include "RepeatEngine.h"
+#include "SliceVoice.h"
 
 #include "EngineMath.h"
 
@@ -7,24 +7,54 @@
 namespace
 {
 constexpr int openEndedRepeatCount = 1000000;
+
+EventKind kindOfVoice (bool tapeStop, bool glideOn, bool pitchShifted, bool reversed) noexcept
+{
+    if (tapeStop)
+        return EventKind::tape;
+    if (glideOn)
+        return EventKind::glideRepeat;
+    if (pitchShifted)
+        return EventKind::pitchedRepeat;
+    if (reversed)
+        return EventKind::reversedRepeat;
+    return EventKind::repeat;
+}
 } // namespace
 
-double RepeatEngine::semitonesOf (float pitch) noexcept
+SliceVoice::SliceVoice (const CaptureRing& ringToRead, const EngineSettings& settingsToFollow,
+                        const Shaping& shapingToFollow, EventLight& lightToSet) noexcept :
+    ring (ringToRead),
+    settings (settingsToFollow),
+    shaping (shapingToFollow),
+    light (lightToSet)
 {
-    return ((double) pitch - 0.5) * 24.0;
 }
 
-// Within a quarter semitone a voice still plays at its ratio but counts as unpitched.
-bool RepeatEngine::isShifted (double semitones) noexcept
+void SliceVoice::prepare (double newSampleRate)
 {
-    return std::abs (semitones) > 0.25;
+    sampleRate = newSampleRate;
+    clickScan.prepare (ring, sampleRate);
 }
 
-void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, bool reverse) noexcept
+void SliceVoice::reset() noexcept
 {
-    const bool wasBusy = voiceActive || tailActive;
-    const long long requested = std::llround (sliceSamples);
-    const auto stepLength = (int) (requested < 64 ? 64 : std::min (requested, (long long) longestSlice()));
+    stop();
+    tail.stop();
+    released.clear();
+    clickScan.stop();
+    hasLastSlice = false;
+    tapeStop = false;
+    tapeSlowing = false;
+    tapePos = 0.0;
+    readStart = 0;
+}
+
+void SliceVoice::start (const BlockClock& clock, const Start& where, juce::Random& voiceRandom) noexcept
+{
+    const bool wasBusy = active || tail.isActive();
+    const int stepLength = ring.sliceFor (clock.stepSamples);
+    const int baseFadeLength = shaping.baseFadeLength;
 
     const double semitones = semitonesOf (settings.pitch);
     const bool shifted = isShifted (semitones);
@@ -32,10 +62,11 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     // A pitched voice that follows straight on from another replays the previous
     // slice, pitched, in place of its live pass, so the pitched sound carries on
     // instead of falling back to the unpitched input for a repeat.
-    reuseLastSlice = (wasBusy || dryGate <= 0.999f) && hasLastSlice && shifted && sliceLength >= 2 * baseFadeLength;
+    reuseLastSlice =
+        (wasBusy || where.dryGate <= 0.999f) && hasLastSlice && shifted && sliceLength >= 2 * baseFadeLength;
     lastSliceStart = sliceStart;
     lastSliceLength = sliceLength;
-    reverseChosen = reverse;
+    reverseChosen = where.reverse;
     hasLastSlice = true;
     voiceReversed = false;
 
@@ -47,14 +78,14 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     voiceLength = 2 * stepLength;
     baseRepeatLength = std::max (2 * baseFadeLength, std::min (stepLength, voiceLength / repeatCount));
 
-    if (lengthOrRoll)
+    if (shaping.lengthOrRoll)
     {
-        if (settings.lengthBeats > 1.0e-6)
+        if (settings.length != SliceLength::automatic)
         {
-            const long long fixedLength = std::llround (settings.lengthBeats * samplesPerBeat);
+            const long long fixedLength = std::llround (beatsOf (settings.length) * clock.samplesPerBeat);
             voiceLength = fixedLength < baseRepeatLength
                               ? baseRepeatLength
-                              : (int) std::min (fixedLength, (long long) (2 * (captureLength / 3)));
+                              : (int) std::min (fixedLength, (long long) (2 * ring.longestSlice()));
         }
         repeatCount = openEndedRepeatCount;
     }
@@ -63,21 +94,21 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     minRepeatLength = std::max (2 * baseFadeLength + 2, (int) (sampleRate * 0.008));
     crushPhase = 1.0;
 
-    const int startOffset = offset < 0 ? 0 : std::min (offset, baseRepeatLength - 1);
-    sliceStart = writeIndex - startOffset;
+    const int startOffset = where.offset < 0 ? 0 : std::min (where.offset, baseRepeatLength - 1);
+    sliceStart = where.writeIndex - startOffset;
     while (sliceStart < 0)
-        sliceStart += captureLength;
+        sliceStart += ring.length();
 
     voiceElapsed = startOffset;
     repeatIndex = -1;
-    voiceActive = true;
+    active = true;
     firstPass = true;
     tapeStop = false;
     tapeSlowing = false;
     tapePos = 0.0;
-    startedFromDry = dryGate > 0.999f;
+    startedFromDry = where.dryGate > 0.999f;
 
-    if (tapeOn)
+    if (shaping.tapeOn)
     {
         const float a = voiceRandom.nextFloat();
         const float b = voiceRandom.nextFloat();
@@ -87,19 +118,7 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
 
     readStart = sliceStart;
 
-    if (! tailActive && dryGate > 0.999f)
-        filterEnv = 0.0;
-
-    if (tapeStop)
-        eventKind = 5;
-    else if (glideOn)
-        eventKind = 4;
-    else if (pitchShifted)
-        eventKind = 3;
-    else if (reverseChosen)
-        eventKind = 2;
-    else
-        eventKind = 1;
+    light.kind = kindOfVoice (tapeStop, shaping.glideOn, pitchShifted, reverseChosen);
 
     nextRepeat();
 
@@ -110,18 +129,12 @@ void RepeatEngine::startVoice (double sliceSamples, int writeIndex, int offset, 
     attackOrigin = repeatPos;
 }
 
-void RepeatEngine::startVoiceRandomReverse (double sliceSamples, int writeIndex, int offset) noexcept
-{
-    const bool reverse = stepRandom.nextFloat() < settings.reverseChance;
-    startVoice (sliceSamples, writeIndex, offset, reverse);
-}
-
-void RepeatEngine::nextRepeat() noexcept
+void SliceVoice::nextRepeat() noexcept
 {
     ++repeatIndex;
-    if (! voiceActive || repeatIndex >= repeatCount)
+    if (! active || repeatIndex >= repeatCount)
     {
-        stopVoice();
+        stop();
         return;
     }
 
@@ -143,14 +156,14 @@ void RepeatEngine::nextRepeat() noexcept
     // A tape stop or start takes one repeat after the live pass, then the voice is done.
     if (inTapeMode() && repeatIndex > 1)
     {
-        stopVoice();
+        stop();
         return;
     }
 
     const int length = nextRepeatLength();
-    if (length < 2 * baseFadeLength)
+    if (length < 2 * shaping.baseFadeLength)
     {
-        stopVoice();
+        stop();
         return;
     }
 
@@ -160,17 +173,28 @@ void RepeatEngine::nextRepeat() noexcept
     rate = repeatRate (length);
     readStart = replaysLastSlice ? lastSliceStart : sliceStart;
     tapePos = 0.0;
-    repeatFade = std::max (1, std::min (fadeLength, repeatLength / 2));
+    repeatFade = std::max (1, std::min (shaping.fadeLength, repeatLength / 2));
     snipEnd = std::max (2 * repeatFade + 1, (int) std::llround (repeatLength * (1.0 - 0.85 * settings.snip)));
+
     // The scan walks the slice at a steady rate; a tape repeat reads it at a changing
     // speed, so there the scan's dips would miss what the tape plays. Its wraps are
     // closed by the wrap windows instead.
-    clickGainActive = ! firstPass && declickOn && ! inTapeMode() && scanClicks();
-    flashLevel = 1.0f;
+    if (! firstPass && shaping.declickOn && ! inTapeMode())
+        clickScan.start (ring,
+                         { .length = repeatLength,
+                           .rate = rate,
+                           .readStart = readStart,
+                           .sliceLength = sliceLength,
+                           .reversed = voiceReversed },
+                         shaping.declickWindow);
+    else
+        clickScan.stop();
+
+    light.flash = 1.0f;
     punchEnvelope = 1.0f;
 }
 
-int RepeatEngine::nextRepeatLength() const noexcept
+int SliceVoice::nextRepeatLength() const noexcept
 {
     const int voiceRest = voiceLength - voiceElapsed;
     if (inTapeMode())
@@ -178,7 +202,7 @@ int RepeatEngine::nextRepeatLength() const noexcept
 
     long long length = baseRepeatLength;
 
-    if (rollOn && repeatIndex > 0)
+    if (shaping.rollOn && repeatIndex > 0)
     {
         const double base = baseRepeatLength;
         double progress = juce::jlimit (0.0, 1.0, (voiceElapsed - base) / std::max (1.0, voiceLength - base));
@@ -189,10 +213,10 @@ int RepeatEngine::nextRepeatLength() const noexcept
     }
 
     // A remainder too short to be a repeat of its own is absorbed into this one.
-    if (lengthOrRoll && voiceRest - length < minRepeatLength)
+    if (shaping.lengthOrRoll && voiceRest - length < minRepeatLength)
         length = voiceRest;
 
-    if (settings.patternIndex == accel && repeatCount > 1)
+    if (settings.pattern == TriggerPattern::accel && repeatCount > 1)
     {
         const int halvings = std::min (2, (repeatIndex * 3) / repeatCount);
         length = std::llround ((double) length / std::pow (2.0, halvings));
@@ -201,23 +225,23 @@ int RepeatEngine::nextRepeatLength() const noexcept
     return (int) std::min (length, (long long) voiceRest);
 }
 
-double RepeatEngine::repeatRate (int length) const noexcept
+double SliceVoice::repeatRate (int length) const noexcept
 {
     if (firstPass)
         return 1.0;
 
-    if (! glideOn || repeatCount <= 1)
+    if (! shaping.glideOn || repeatCount <= 1)
         return pitchRatio;
 
-    const double progress = lengthOrRoll
+    const double progress = shaping.lengthOrRoll
                                 ? juce::jlimit (0.0, 1.0, (double) voiceElapsed / std::max (1, voiceLength - length))
                                 : (double) repeatIndex / (repeatCount - 1);
     return std::pow (2.0, settings.glide * progress) * pitchRatio;
 }
 
-void RepeatEngine::stopVoice() noexcept
+void SliceVoice::stop() noexcept
 {
-    voiceActive = false;
+    active = false;
     rate = 1.0;
     pitchRatio = 1.0;
     repeatIndex = 0;
@@ -225,79 +249,58 @@ void RepeatEngine::stopVoice() noexcept
     repeatLength = 0;
     voiceElapsed = 0;
     voiceLength = 0;
-    eventKind = 0;
+    light.kind = EventKind::none;
     firstPass = false;
     startedFromDry = true;
 }
 
-void RepeatEngine::handOverToTail() noexcept
+void SliceVoice::handOverToTail() noexcept
 {
-    tailStart = sliceStart;
-    tailSliceLength = sliceLength;
-    tailReversed = voiceReversed;
-    tailRate = rate;
-    tailFade = repeatFade;
-    tailPos = repeatPos;
-    tailEnd = repeatLength;
-    tailActive = true;
+    tail.takeOver ({ .start = sliceStart,
+                     .sliceLength = sliceLength,
+                     .reversed = voiceReversed,
+                     .rate = rate,
+                     .fade = repeatFade,
+                     .pos = repeatPos,
+                     .end = repeatLength });
 }
 
-float RepeatEngine::tailGain() const noexcept
-{
-    return juce::jlimit (0.0f, 1.0f, (float) (tailEnd - tailPos - 1) / (float) tailFade);
-}
-
-// The tail only finishes the old repeat under a linear fade while a new voice starts.
-void RepeatEngine::renderTail (float& wetL, float& wetR) noexcept
-{
-    if (! tailActive)
-        return;
-
-    double x = tailPos * tailRate;
-    if (tailSliceLength > 0)
-        x = remainderWithin (x, tailSliceLength);
-
-    float sL, sR;
-    readRing (ringPositionInSlice (tailStart, tailSliceLength, tailReversed, x), sL, sR);
-
-    const float gain = tailGain();
-    wetL = sL * gain;
-    wetR = sR * gain;
-
-    if (++tailPos >= tailEnd)
-        tailActive = false;
-}
-
-void RepeatEngine::renderVoice (float& wetL, float& wetR) noexcept
+void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
 {
     const auto position = slicePosition();
     float sL, sR;
-    readRing (ringPositionInSlice (readStart, playLength, voiceReversed, position.x), sL, sR);
+    ring.read (ring.positionInSlice (readStart, playLength, voiceReversed, position.x), sL, sR);
 
     float env = repeatEnvelope() * position.level;
-    if (fadeOn && ! firstPass)
+    if (shaping.fadeOn && ! firstPass)
         env *= fadeAcrossVoice();
-    if (crushOn && ! firstPass)
+    if (shaping.crushOn && ! firstPass)
         crush (sL, sR);
     const float wrapGain = applyWrapWindow (sL, sR, position.x);
 
     sL *= env;
     sR *= env;
-    const float declickGain = clickGainActive ? applyClickGain (sL, sR) : 1.0f;
+    float declickGain = 1.0f;
+    if (clickScan.isActive())
+    {
+        declickGain = clickScan.gainAt (ring, repeatPos);
+        sL *= declickGain;
+        sR *= declickGain;
+    }
     voiceGain = env * wrapGain * declickGain;
 
-    advanceVoice (wetL, wetR, sL, sR);
+    advance (wetL, wetR, sL, sR);
 }
 
 // The tape stop decelerates from full speed to standstill and fades with it; the tape
 // start accelerates from standstill and swells. Readers scale it by the pitch ratio.
-double RepeatEngine::tapeSpeed() const noexcept
+double SliceVoice::tapeSpeed() const noexcept
 {
     const double progress = juce::jlimit (0.0, 1.0, (double) repeatPos / std::max (1, repeatLength - 1));
     return tapeSlowing ? 1.0 - progress : progress;
 }
 
-RepeatEngine::SlicePosition RepeatEngine::slicePosition() noexcept
+SliceVoice::SlicePosition SliceVoice::slicePosition() noexcept
 {
     if (inTapeMode())
     {
@@ -315,21 +318,21 @@ RepeatEngine::SlicePosition RepeatEngine::slicePosition() noexcept
 
 // A linear fade-in and fade-out of repeatFade samples; with snip the fade-out ends
 // at snipEnd and the rest of the repeat is silent.
-float RepeatEngine::repeatEnvelope() noexcept
+float SliceVoice::repeatEnvelope() noexcept
 {
     // The live pass of a voice that starts from the dry state must not fade in:
     // the listener already hears this very input through the dry gate.
     const auto attack = (float) (firstPass && startedFromDry ? repeatFade : repeatPos - attackOrigin);
-    const int end = snipOn && ! inTapeMode() && ! firstPass ? snipEnd : repeatLength;
+    const int end = shaping.snipOn && ! inTapeMode() && ! firstPass ? snipEnd : repeatLength;
     const auto remaining = (float) std::max (0, end - repeatPos - 1);
 
-    if (punchOn)
+    if (shaping.punchOn)
         return punchedEnvelope (attack, remaining);
 
     return juce::jlimit (0.0f, 1.0f, std::min (remaining, attack) / (float) repeatFade);
 }
 
-void RepeatEngine::advanceVoice (float& wetL, float& wetR, float sL, float sR) noexcept
+void SliceVoice::advance (float& wetL, float& wetR, float sL, float sR) noexcept
 {
     ++voiceElapsed;
     wetL += sL;
@@ -337,4 +340,65 @@ void RepeatEngine::advanceVoice (float& wetL, float& wetR, float sL, float sR) n
 
     if (++repeatPos >= repeatLength)
         nextRepeat();
+}
+
+// The voice fades out over the crossfade length from the gain and the read position
+// of its next sample, reading on at its present speed.
+void SliceVoice::release() noexcept
+{
+    if (active && playLength > 0 && voiceGain > 0.0f)
+    {
+        double x = 0.0, speed = rate;
+        if (inTapeMode())
+        {
+            speed = tapeSpeed() * pitchRatio;
+            x = remainderWithin (tapePos, playLength);
+        }
+        else
+        {
+            x = remainderWithin (repeatPos * rate, playLength);
+        }
+
+        released.add ({ .start = readStart,
+                        .sliceLength = playLength,
+                        .reversed = voiceReversed,
+                        .origin = x,
+                        .rate = speed,
+                        .level = voiceGain,
+                        .pos = 0,
+                        .length = shaping.fadeLength });
+    }
+
+    stop();
+}
+
+void SliceVoice::releaseWithTail() noexcept
+{
+    tail.releaseInto (released, shaping.fadeLength);
+    release();
+}
+
+bool SliceVoice::isFinishing() const noexcept
+{
+    const bool lastRepeat = repeatIndex >= repeatCount - 1;
+    const bool voiceAlmostUsedUp = shaping.lengthOrRoll && voiceLength - voiceElapsed <= shaping.baseFadeLength;
+    const bool repeatAlmostOver = repeatLength - repeatPos <= shaping.baseFadeLength;
+    return (lastRepeat || voiceAlmostUsedUp) && repeatAlmostOver;
+}
+
+std::optional<double> SliceVoice::progress() const noexcept
+{
+    if (active && voiceLength > 0)
+        return juce::jlimit (0.0, 1.0, (double) voiceElapsed / voiceLength);
+    return std::nullopt;
+}
+
+void SliceVoice::render (float& wetL, float& wetR) noexcept
+{
+    tail.render (ring, wetL, wetR);
+
+    if (active)
+        renderVoice (wetL, wetR);
+
+    released.render (ring, wetL, wetR);
 }

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+// The last ten seconds of input, which every voice reads, with a bound on the level
+// of each block of 64 samples so that a repeat's peak can be found without reading
+// all of it.
+class CaptureRing
+{
+public:
+    static constexpr int blockSize = 64;
+    static constexpr int shortestSlice = 64;
+
+    void prepare (int newLength);
+    void clear() noexcept;
+
+    int length() const noexcept { return size; }
+    int writePosition() const noexcept { return writePos; }
+
+    // Records one pair at the write position and returns where it went.
+    int record (float left, float right) noexcept
+    {
+        leftSamples[(size_t) writePos] = left;
+        rightSamples[(size_t) writePos] = right;
+        noteRecordedLevel (writePos, left, right);
+        const int written = writePos;
+
+        if (++writePos >= size)
+            writePos = 0;
+
+        return written;
+    }
+
+    // A voice replays its slice for two steps while the input records on; a slice of
+    // at most a third of the ring is still there, unrecorded over, when the voice ends.
+    int longestSlice() const noexcept { return std::max (shortestSlice, size / 3); }
+
+    // The slice a step of `samples` cuts.
+    int sliceFor (double samples) const noexcept
+    {
+        const long long requested = std::llround (samples);
+        return (int) (requested < shortestSlice ? shortestSlice : std::min (requested, (long long) longestSlice()));
+    }
+
+    double wrap (double position) const noexcept
+    {
+        const auto ringLength = (double) size;
+
+        // Readers stay within a ring length or so of the write position: there one
+        // subtraction or addition gives exactly what fmod gives, at a fraction of its cost.
+        double wrapped = position;
+        if (wrapped >= ringLength)
+            wrapped = wrapped < 2.0 * ringLength ? wrapped - ringLength : std::fmod (wrapped, ringLength);
+        else if (wrapped < 0.0)
+            wrapped = (wrapped >= -ringLength ? wrapped : std::fmod (wrapped, ringLength)) + ringLength;
+
+        // A tiny negative remainder plus the length rounds up to the length itself.
+        return wrapped < ringLength ? wrapped : 0.0;
+    }
+
+    // Where a reader x samples into a slice reads the ring, playing it forwards or
+    // backwards.
+    double positionInSlice (int start, int sliceLength, bool reversed, double x) const noexcept
+    {
+        return wrap (reversed ? (sliceLength - 1) + start - x : start + x);
+    }
+
+    // Reads between two recorded samples, linearly.
+    void read (double wrappedIndex, float& sL, float& sR) const noexcept
+    {
+        const int i0 = (int) wrappedIndex;
+        const int i1 = i0 + 1 == size ? 0 : i0 + 1;
+        const auto frac = (float) (wrappedIndex - i0);
+
+        sL = (1.0f - frac) * leftSamples[(size_t) i0] + frac * leftSamples[(size_t) i1];
+        sR = (1.0f - frac) * rightSamples[(size_t) i0] + frac * rightSamples[(size_t) i1];
+    }
+
+    float leftAt (size_t index) const noexcept { return leftSamples[index]; }
+    float rightAt (size_t index) const noexcept { return rightSamples[index]; }
+
+    // The level of a recorded pair.
+    float levelAt (size_t index) const noexcept
+    {
+        return std::max (std::abs (leftSamples[index]), std::abs (rightSamples[index]));
+    }
+
+    int blockCount() const noexcept { return (int) blockPeaks.size(); }
+
+    // A bound on the levels recorded in a block. The block the input is recording
+    // into holds new samples up to the write position and older ones after it; its
+    // bound covers both.
+    float blockBound (int block) const noexcept
+    {
+        const bool recording = block == writePos / blockSize && writePos % blockSize != 0;
+        const float bound = blockPeaks[(size_t) block];
+        return recording ? std::max (bound, writtenBlockPeak) : bound;
+    }
+
+private:
+    // A block's bound is renewed when the block has been recorded in full.
+    void noteRecordedLevel (int position, float left, float right) noexcept
+    {
+        writtenBlockPeak = std::max ({ writtenBlockPeak, std::abs (left), std::abs (right) });
+        if ((position + 1) % blockSize == 0 || position + 1 == size)
+        {
+            blockPeaks[(size_t) (position / blockSize)] = writtenBlockPeak;
+            writtenBlockPeak = 0.0f;
+        }
+    }
+
+    std::vector<float> leftSamples, rightSamples;
+    int size = 0;
+    int writePos = 0;
+    std::vector<float> blockPeaks;
+    float writtenBlockPeak = 0.0f;
+};

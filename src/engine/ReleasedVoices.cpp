@@ -1,0 +1,57 @@
+#include "ReleasedVoices.h"
+
+#include "EngineMath.h"
+
+void ReleasedVoices::clear() noexcept
+{
+    for (auto& voice : voices)
+        voice.length = 0;
+    playing = 0;
+}
+
+void ReleasedVoices::add (const ReleasedVoice& voice) noexcept
+{
+    claimSlot() = voice;
+    ++playing;
+}
+
+ReleasedVoice& ReleasedVoices::claimSlot() noexcept
+{
+    auto quietest = voices.begin();
+    for (auto slot = voices.begin(); slot != voices.end(); ++slot)
+    {
+        if (slot->length == 0)
+            return *slot;
+        if (slot->gain() < quietest->gain())
+            quietest = slot;
+    }
+
+    --playing;
+    return *quietest;
+}
+
+void ReleasedVoices::render (const CaptureRing& ring, float& wetL, float& wetR) noexcept
+{
+    if (playing == 0)
+        return;
+
+    for (auto& voice : voices)
+    {
+        if (voice.length == 0)
+            continue;
+
+        const double x = remainderWithin (voice.origin + voice.pos * voice.rate, voice.sliceLength);
+        float sL, sR;
+        ring.read (ring.positionInSlice (voice.start, voice.sliceLength, voice.reversed, x), sL, sR);
+
+        const float gain = voice.gain();
+        wetL += sL * gain;
+        wetR += sR * gain;
+
+        if (++voice.pos >= voice.length)
+        {
+            voice.length = 0;
+            --playing;
+        }
+    }
+}

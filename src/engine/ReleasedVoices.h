@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CaptureRing.h"
+
+#include <array>
+
+// A voice let go by a retrigger. It reads its slice straight on at the speed it had,
+// under a linear fade from the gain it had.
+struct ReleasedVoice
+{
+    int start = 0;
+    int sliceLength = 0;
+    bool reversed = false;
+    double origin = 0.0; // where in the slice its first sample reads
+    double rate = 1.0;
+    float level = 0.0f; // its gain when it was let go
+    int pos = 0;
+    int length = 0; // the fade's length; 0 when the slot is free
+
+    float gain() const noexcept { return level * (float) (length - pos) / (float) length; }
+};
+
+// A retrigger never cuts what plays: the voice and the tail it lets go of fade out
+// from where they stood while whatever plays next fades in. Retriggers can come
+// every block (the fade into bypass), faster than a release fades; when every slot
+// is taken the quietest release gives way.
+class ReleasedVoices
+{
+public:
+    void clear() noexcept;
+    bool anyPlaying() const noexcept { return playing > 0; }
+    void add (const ReleasedVoice& voice) noexcept;
+
+    // Adds every release's next sample to the wet pair.
+    void render (const CaptureRing& ring, float& wetL, float& wetR) noexcept;
+
+private:
+    ReleasedVoice& claimSlot() noexcept;
+
+    static constexpr int slots = 4;
+    std::array<ReleasedVoice, slots> voices;
+    int playing = 0;
+};

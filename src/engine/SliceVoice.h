@@ -1,0 +1,135 @@
+#pragma once
+
+#include "CaptureRing.h"
+#include "ClickScan.h"
+#include "EngineSettings.h"
+#include "EventLight.h"
+#include "ReleasedVoices.h"
+#include "Shaping.h"
+#include "StepClock.h"
+#include "TailVoice.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// The voice a trigger starts: a live pass through the slice being recorded, then
+// repeats of it, shaped, pitched and declicked, for two steps or the fixed length.
+// The end of the repeat it hands over to a new voice plays on in its tail, and the
+// voices a retrigger lets go of fade out among the released ones. It reads the ring
+// and the engine's settings, and lights the engine's event light.
+class SliceVoice
+{
+public:
+    // Where and how a trigger starts a voice.
+    struct Start
+    {
+        int writeIndex = 0; // the ring position just recorded
+        int offset = 0;     // how far into its step the voice starts
+        bool reverse = false;
+        float dryGate = 1.0f; // how much of the dry signal is heard as it starts
+    };
+
+    SliceVoice (const CaptureRing& ringToRead, const EngineSettings& settingsToFollow, const Shaping& shapingToFollow,
+                EventLight& lightToSet) noexcept;
+
+    void prepare (double newSampleRate);
+    void reset() noexcept;
+
+    void start (const BlockClock& clock, const Start& where, juce::Random& voiceRandom) noexcept;
+    bool isActive() const noexcept { return active; }
+
+    // Whether the voice is in the last few samples of its last repeat, where a new
+    // trigger may take over without cutting off anything still audible.
+    bool isFinishing() const noexcept;
+
+    // The end of the current repeat plays on in the tail, so a new voice may start.
+    void handOverToTail() noexcept;
+    bool hasTail() const noexcept { return tail.isActive(); }
+
+    // Whether the tail or a release is still fading out.
+    bool isFading() const noexcept { return tail.isActive() || released.anyPlaying(); }
+
+    // How far the playing voice has come, from 0 to 1; nothing while no voice plays.
+    std::optional<double> progress() const noexcept;
+
+    // Lets the voice go, or the voice and its tail: they fade out from where they stand.
+    void release() noexcept;
+    void releaseWithTail() noexcept;
+
+    // Called before the input records over a ring position.
+    void holdBeforeOverwriting (int position) noexcept { clickScan.holdBeforeOverwriting (ring, position); }
+
+    // Writes the tail, the voice and the released voices into the wet pair.
+    void render (float& wetL, float& wetR) noexcept;
+
+private:
+    // Where the voice reads within its slice, and how loud, for one sample.
+    struct SlicePosition
+    {
+        double x = 0.0;
+        float level = 1.0f;
+    };
+
+    void nextRepeat() noexcept;
+    int nextRepeatLength() const noexcept;
+    double repeatRate (int length) const noexcept;
+    void stop() noexcept;
+    void renderVoice (float& wetL, float& wetR) noexcept;
+    bool inTapeMode() const noexcept { return tapeStop && ! firstPass; }
+    double tapeSpeed() const noexcept;
+    SlicePosition slicePosition() noexcept;
+    float repeatEnvelope() noexcept;
+    void advance (float& wetL, float& wetR, float sL, float sR) noexcept;
+
+    // Shaping (SliceVoiceShaping.cpp)
+    float punchedEnvelope (float attackPosition, float remaining) noexcept;
+    float fadeAcrossVoice() const noexcept;
+    void crush (float& sL, float& sR) noexcept;
+    float applyWrapWindow (float& sL, float& sR, double x) const noexcept;
+
+    const CaptureRing& ring;
+    const EngineSettings& settings;
+    const Shaping& shaping;
+    EventLight& light;
+    double sampleRate = 48000.0;
+
+    TailVoice tail;
+    ReleasedVoices released;
+    ClickScan clickScan;
+
+    bool active = false;
+    bool firstPass = false;
+    bool reverseChosen = false;
+    bool voiceReversed = false;
+    double pitchRatio = 1.0;
+    bool pitchShifted = false;
+    bool hasLastSlice = false;
+    int lastSliceStart = 0;
+    int lastSliceLength = 0;
+    bool reuseLastSlice = false;
+    int sliceStart = 0;
+    int sliceLength = 0;
+    int baseRepeatLength = 0;
+    int playLength = 0;
+    int readStart = 0;
+    int repeatIndex = -1;
+    int repeatCount = 1;
+    int repeatPos = 0;
+    int repeatLength = 0;
+    int voiceElapsed = 0;
+    int voiceLength = 0;
+    double rate = 1.0;
+    bool tapeStop = false;
+    bool tapeSlowing = false;
+    double tapePos = 0.0;
+    int minRepeatLength = 0;
+    int repeatFade = 1;
+    int snipEnd = 0;
+    bool startedFromDry = true;
+    float punchEnvelope = 0.0f;
+    int attackOrigin = 0;   // the repeat position the current repeat's fade-in counts from
+    float voiceGain = 0.0f; // the gain of the latest sample, where a release takes over
+    double crushPhase = 1.0;
+    float crushHeldLeft = 0.0f, crushHeldRight = 0.0f;
+};

@@ -1,0 +1,113 @@
+#include "StepClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double freeStepSeconds = 0.125;
+constexpr double stepEpsilon = 1.0e-9;
+
+// The rate choices are not in musical order: the half and the whole note come
+// after the thirty-second.
+double stepBeatsFor (StepRate rate) noexcept
+{
+    if (rate == StepRate::half)
+        return 2.0;
+    if (rate == StepRate::whole)
+        return 4.0;
+    return 1.0 / std::pow (2.0, std::min (indexOf (rate), indexOf (StepRate::thirtySecond)));
+}
+} // namespace
+
+void StepClock::reset() noexcept
+{
+    currentStep = noStep;
+    freeCounter = 0;
+    samplesSinceStep = 0;
+    wasSynced = false;
+}
+
+int64_t StepClock::stepContaining (double beats, double stepBeats) noexcept
+{
+    return (int64_t) std::floor (beats / stepBeats + stepEpsilon);
+}
+
+BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate rate, TriggerPattern pattern,
+                                SliceLength length) const noexcept
+{
+    if (! std::isfinite (bpm) || bpm < 5.0 || bpm > 990.0)
+        bpm = 120.0;
+
+    const bool freeRate = rate == StepRate::free;
+    BlockClock clock;
+    clock.ppq = ppq;
+    // Far beyond any real song (a beat every 60 ms for 2000 years) a position
+    // no longer fits a step number; the clock then runs free.
+    constexpr double furthestPosition = 1.0e12;
+    clock.synced = isPlaying && std::abs (ppq) < furthestPosition && ! freeRate;
+
+    clock.stepBeats = stepBeatsFor (rate);
+    if (pattern == TriggerPattern::triplet)
+        clock.stepBeats *= 2.0 / 3.0;
+
+    clock.beatsPerSample = bpm / (sampleRate * 60.0);
+    const double syncStep = (60.0 / bpm) * clock.stepBeats * sampleRate;
+    clock.freeStep = freeRate ? sampleRate * freeStepSeconds : sampleRate * clock.stepBeats * 0.5;
+    clock.stepSamples = clock.synced ? syncStep : clock.freeStep;
+    clock.samplesPerBeat = clock.stepSamples / clock.stepBeats;
+
+    clock.barWindow = length != SliceLength::automatic ? std::max (beatsOf (length), 1.0) : 1.0;
+    return clock;
+}
+
+StepClock::HostChange StepClock::follow (const BlockClock& clock, int numSamples) noexcept
+{
+    auto change = HostChange::none;
+    if (clock.synced)
+    {
+        if (! wasSynced)
+            change = HostChange::started;
+        else if (std::abs (clock.ppq - expectedPpq) > 64.0 * clock.beatsPerSample)
+            change = HostChange::jumped;
+    }
+
+    wasSynced = clock.synced;
+    expectedPpq = clock.ppq + numSamples * clock.beatsPerSample;
+    return change;
+}
+
+int64_t StepClock::stepAt (const BlockClock& clock, int sampleIndex) const noexcept
+{
+    if (clock.synced)
+        return stepContaining (sampleIndex * clock.beatsPerSample + clock.ppq, clock.stepBeats);
+
+    return (int64_t) ((double) freeCounter / clock.freeStep);
+}
+
+void StepClock::enterStep (int64_t step) noexcept
+{
+    currentStep = step;
+    samplesSinceStep = 0;
+}
+
+double StepClock::enterCurrentStep (const BlockClock& clock) noexcept
+{
+    if (clock.synced)
+    {
+        const auto step = stepContaining (clock.ppq, clock.stepBeats);
+        currentStep = step;
+        return (clock.ppq - (double) step * clock.stepBeats) / clock.beatsPerSample;
+    }
+
+    return std::fmod ((double) freeCounter, clock.freeStep);
+}
+
+void StepClock::advance (const BlockClock& clock) noexcept
+{
+    ++samplesSinceStep;
+
+    // Wrap after a day so the counter's precision as a double never degrades.
+    if (! clock.synced && ++freeCounter > (int64_t) (sampleRate * 86400.0))
+        freeCounter = 0;
+}

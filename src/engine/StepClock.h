@@ -1,0 +1,73 @@
+#pragma once
+
+#include "EngineChoices.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+// The clock of one process() call, fixed for the whole call.
+struct BlockClock
+{
+    bool synced = false;
+    double ppq = 0.0;
+    double stepBeats = 0.5;
+    double beatsPerSample = 0.0;
+    double stepSamples = 0.0;
+    double samplesPerBeat = 24000.0;
+    double freeStep = 0.0;
+    double barWindow = 1.0;
+};
+
+// Numbers the steps: on the host's grid while its transport plays, on a free-running
+// sample counter otherwise. Knows which step the engine is in and how far into it.
+class StepClock
+{
+public:
+    static constexpr int64_t noStep = std::numeric_limits<int64_t>::min();
+
+    // What the host's transport did since the last block.
+    enum class HostChange
+    {
+        none,
+        started,
+        jumped
+    };
+
+    void prepare (double newSampleRate) noexcept { sampleRate = newSampleRate; }
+    void reset() noexcept;
+
+    BlockClock forBlock (double bpm, double ppq, bool isPlaying, StepRate rate, TriggerPattern pattern,
+                         SliceLength length) const noexcept;
+    HostChange follow (const BlockClock& clock, int numSamples) noexcept;
+
+    // The step that sample `sampleIndex` of the block lies in.
+    int64_t stepAt (const BlockClock& clock, int sampleIndex) const noexcept;
+    bool isNewStep (int64_t step) const noexcept { return step != currentStep; }
+    void enterStep (int64_t step) noexcept;
+
+    // Claims the step the block starts in, so that its first sample is no boundary.
+    // Returns how many samples of the step have already passed.
+    double enterCurrentStep (const BlockClock& clock) noexcept;
+    void forgetStep() noexcept { currentStep = noStep; }
+
+    // Moves on by one sample.
+    void advance (const BlockClock& clock) noexcept;
+
+    // How far into the step the clock is, from 0 to 1.
+    double progressThroughStep (const BlockClock& clock) const noexcept
+    {
+        return std::clamp ((double) samplesSinceStep / std::max (clock.stepSamples, 1.0), 0.0, 1.0);
+    }
+
+    // The step of the host's grid a position in beats lies in.
+    static int64_t stepContaining (double beats, double stepBeats) noexcept;
+
+private:
+    double sampleRate = 48000.0;
+    int64_t currentStep = noStep;
+    int64_t freeCounter = 0;
+    int64_t samplesSinceStep = 0;
+    bool wasSynced = false;
+    double expectedPpq = -1.0e9;
+};

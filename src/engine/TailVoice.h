@@ -1,0 +1,44 @@
+#pragma once
+
+#include "CaptureRing.h"
+#include "ReleasedVoices.h"
+
+// The end of a repeat, finished under a linear fade while a new voice starts.
+class TailVoice
+{
+public:
+    // Where the repeat handed over reads, and how far it has come.
+    struct Handover
+    {
+        int start = 0;
+        int sliceLength = 0;
+        bool reversed = false;
+        double rate = 1.0;
+        int fade = 1;
+        int pos = 0;
+        int end = 0;
+    };
+
+    void takeOver (const Handover& repeat) noexcept
+    {
+        playing = repeat;
+        active = true;
+    }
+
+    void stop() noexcept { active = false; }
+    bool isActive() const noexcept { return active; }
+
+    // Writes the tail's next sample into the wet pair, or leaves it alone when the
+    // tail is silent.
+    void render (const CaptureRing& ring, float& wetL, float& wetR) noexcept;
+
+    // The tail is already fading; a release carries on from where it is, ending no
+    // later than the tail would have.
+    void releaseInto (ReleasedVoices& released, int fadeLength) noexcept;
+
+private:
+    float gain() const noexcept;
+
+    Handover playing;
+    bool active = false;
+};

@@ -1,0 +1,36 @@
+#include "engine/CaptureRing.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+// The click scan skips every block of the ring whose bound is below the peak it has
+// found, so a bound under any level recorded in its block makes it miss the peak.
+TEST (CaptureRing, EveryBlockBoundCoversTheLevelsRecordedInItsBlock)
+{
+    // No multiple of the block size, so the last block is a short one.
+    constexpr int length = 1000;
+    CaptureRing ring;
+    ring.prepare (length);
+
+    // Bursts of loud samples among quiet ones, so that the block being recorded often
+    // holds new samples louder or quieter than the old ones after them.
+    juce::Random random (5);
+    for (int n = 0; n < 3 * length; ++n)
+    {
+        const float level = random.nextInt (40) == 0 ? 0.9f : 0.01f * random.nextFloat();
+        ring.record (random.nextBool() ? level : 0.5f * level, random.nextBool() ? -level : 0.5f * level);
+
+        for (int block = 0; block < ring.blockCount(); ++block)
+        {
+            const int first = block * CaptureRing::blockSize;
+            const int end = std::min (length, first + CaptureRing::blockSize);
+            for (int i = first; i < end; ++i)
+                ASSERT_GE (ring.blockBound (block), ring.levelAt ((size_t) i))
+                    << "block " << block << ", position " << i << ", after " << n + 1 << " samples";
+        }
+    }
+}
