@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 namespace plinket::fuzz
@@ -125,6 +126,15 @@ std::string describeNonFiniteAudio (PlinketAudioProcessor& processor)
     return {};
 }
 
+// The framework's file stream syncs every file it closes to the disk, which
+// took more of a fuzzing run than loading the preset did.
+bool writeWithoutSync (const juce::File& file, const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream out (file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+    out.write (reinterpret_cast<const char*> (data), (std::streamsize) size);
+    return out.good();
+}
+
 std::string describeRoundTripChange (PlinketAudioProcessor& processor, PlinketAudioProcessor& copy)
 {
     juce::MemoryBlock saved;
@@ -168,7 +178,7 @@ std::string checkStateRestore (const std::uint8_t* data, std::size_t size)
 std::string checkPresetFileLoad (PlinketAudioProcessor& processor, const std::uint8_t* data, std::size_t size)
 {
     const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fuzzed preset.xml");
-    if (! file.replaceWithData (data, size))
+    if (! writeWithoutSync (file, data, size))
         return {};
 
     const auto* text = reinterpret_cast<const char*> (data);
