@@ -141,6 +141,9 @@ std::string describeRoundTripChange (PlinketAudioProcessor& processor, PlinketAu
     processor.getStateInformation (saved);
 
     copy.setStateInformation (saved.getData(), (int) saved.getSize());
+    // Also frees the posted call within the run, which libFuzzer would
+    // otherwise take for a leak and run the input a second time to check.
+    deliverPostedCalls();
     if (snapshotOf (copy) != snapshotOf (processor))
         return "the restored state does not save and restore unchanged";
     return {};
