@@ -53,15 +53,6 @@ void moveAwayFromDefaults (PlinketAudioProcessor& processor)
     processor.uiScale.store (0.9f);
 }
 
-// Runs the posted baseline rebuild while the instance still exists.
-void deliverPostedCalls()
-{
-    bool delivered = false;
-    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-    while (! delivered)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
-}
-
 // Readable as the product reads it: text the framework's XML reader can be
 // trusted with (see isSafeStoredXmlText), then a "PlinketState" root.
 bool holdsReadableState (const std::uint8_t* data, int sizeInBytes)
@@ -149,6 +140,14 @@ std::string describeRoundTripChange (PlinketAudioProcessor& processor, PlinketAu
     return {};
 }
 } // namespace
+
+void deliverPostedCalls()
+{
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+    while (! delivered)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
 
 std::string checkStateRestore (PlinketAudioProcessor& processor, PlinketAudioProcessor& copy, const std::uint8_t* data,
                                std::size_t size)
