@@ -98,6 +98,10 @@ bool isSafeStoredXmlText (const char* text, int numBytes)
         return true;
 
     const std::string_view whole (text, (size_t) (std::find (text, text + numBytes, '\0') - text));
+    // The framework's reader parses an unknown entity whose name opens with "<"
+    // as markup of its own, and runs past the end of that text the way it does
+    // past the end of the whole; well-formed XML never holds "&<".
     return isStrictUtf8 (whole) && whole.find ("<?", endOfDeclaration (whole)) == std::string_view::npos
-           && ! endsInsideHexReference (whole) && ! isOnlyByteOrderMark (text, numBytes);
+           && ! endsInsideHexReference (whole) && whole.find ("&<") == std::string_view::npos
+           && ! isOnlyByteOrderMark (text, numBytes);
 }

@@ -307,9 +307,10 @@ private:
     void playBlock()
     {
         const int numSamples = nextBlockSize();
+        // Sized to the block, so that AddressSanitizer sees any access past its end.
         juce::AudioBuffer<float> buffer (channels, numSamples);
         fillInput (buffer);
-        const juce::AudioBuffer<float> input (buffer);
+        blockInput.makeCopyOf (buffer, true);
 
         // Switching bypass on and off again between two blocks changes nothing.
         if (bypassOn != bypassAtLastBlock)
@@ -318,7 +319,7 @@ private:
 
         juce::MidiBuffer midi;
         processor.processBlock (buffer, midi);
-        checkBlock (input, buffer);
+        checkBlock (blockInput, buffer);
         noteEvents();
         hashOutput (buffer);
 
@@ -355,16 +356,20 @@ private:
         }
     }
 
-    // FNV-1a over the output's bytes.
+    // FNV-1a over the output's sample bits, a sample at a time.
     void hashOutput (const juce::AudioBuffer<float>& output)
     {
         if (report.outputHash == 0)
             report.outputHash = 14695981039346656037ull;
         for (int channel = 0; channel < output.getNumChannels(); ++channel)
         {
-            const auto* bytesOut = reinterpret_cast<const std::uint8_t*> (output.getReadPointer (channel));
-            for (size_t i = 0; i < sizeof (float) * (size_t) output.getNumSamples(); ++i)
-                report.outputHash = (report.outputHash ^ bytesOut[i]) * 1099511628211ull;
+            const auto* out = output.getReadPointer (channel);
+            for (int i = 0; i < output.getNumSamples(); ++i)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, out + i, sizeof (bits));
+                report.outputHash = (report.outputHash ^ bits) * 1099511628211ull;
+            }
         }
     }
 
@@ -404,6 +409,9 @@ private:
     int samplesSinceBypassChange = 0;
     int samplesPlayed = 0;
     double sinePhase = 0.0;
+    // The block as it went in, kept across blocks so that copying allocates
+    // only when a block is longer than any before.
+    juce::AudioBuffer<float> blockInput;
     AudioPathReport report;
 };
 } // namespace

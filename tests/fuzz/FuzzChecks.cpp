@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 namespace plinket::fuzz
@@ -50,15 +51,6 @@ void moveAwayFromDefaults (PlinketAudioProcessor& processor)
         parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
     processor.getPresets().setPresetIdentity ("Before", false);
     processor.setUiScale (0.9f);
-}
-
-// Runs the posted baseline rebuild while the instance still exists.
-void deliverPostedCalls()
-{
-    bool delivered = false;
-    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-    while (! delivered)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
 }
 
 // Readable as the product reads it: text the framework's XML reader can be
@@ -125,17 +117,37 @@ std::string describeNonFiniteAudio (PlinketAudioProcessor& processor)
     return {};
 }
 
+// The framework's file stream syncs every file it closes to the disk, which
+// took more of a fuzzing run than loading the preset did.
+bool writeWithoutSync (const juce::File& file, const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream out (file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+    out.write (reinterpret_cast<const char*> (data), (std::streamsize) size);
+    return out.good();
+}
+
 std::string describeRoundTripChange (PlinketAudioProcessor& processor, PlinketAudioProcessor& copy)
 {
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
 
     copy.setStateInformation (saved.getData(), (int) saved.getSize());
+    // Also frees the posted call within the run, which libFuzzer would
+    // otherwise take for a leak and run the input a second time to check.
+    deliverPostedCalls();
     if (snapshotOf (copy) != snapshotOf (processor))
         return "the restored state does not save and restore unchanged";
     return {};
 }
 } // namespace
+
+void deliverPostedCalls()
+{
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+    while (! delivered)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
 
 std::string checkStateRestore (PlinketAudioProcessor& processor, PlinketAudioProcessor& copy, const std::uint8_t* data,
                                std::size_t size)
@@ -168,7 +180,7 @@ std::string checkStateRestore (const std::uint8_t* data, std::size_t size)
 std::string checkPresetFileLoad (PlinketAudioProcessor& processor, const std::uint8_t* data, std::size_t size)
 {
     const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fuzzed preset.xml");
-    if (! file.replaceWithData (data, size))
+    if (! writeWithoutSync (file, data, size))
         return {};
 
     const auto* text = reinterpret_cast<const char*> (data);

@@ -8,6 +8,13 @@ class PlinketAudioProcessor;
 
 namespace plinket::fuzz
 {
+// Runs every call posted to the message thread so far, as a host's message
+// thread does between two calls into the plug-in: the restored state's posted
+// baseline rebuild, and the framework's timer messages, which would otherwise
+// pile up in a fuzzing process that never runs its message loop (and make
+// libFuzzer suspect a leak after every input).
+void deliverPostedCalls();
+
 // Restores the bytes as a saved project state into the instance, as a host
 // does on project load. A blob the framework cannot read, or whose root is not
 // "PlinketState", must change nothing; any other must leave an instance with
