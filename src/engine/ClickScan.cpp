@@ -70,12 +70,8 @@ int ClickScan::ringPositionAtOffset (const CaptureRing& ring, int offset) const 
     return (repeat.readStart - 1 + offset + ring.length()) % ring.length();
 }
 
-// Once the scan has measured the whole repeat, nothing more needs keeping.
-void ClickScan::holdBeforeOverwriting (const CaptureRing& ring, int position) noexcept
+void ClickScan::hold (const CaptureRing& ring, int position) noexcept
 {
-    if (! active || ! holdsOverwritten || measured >= repeat.length || overwritten >= ring.length())
-        return;
-
     const auto offset = (size_t) offsetInScan (ring, position);
     if (offset < (size_t) repeat.sliceLength + 2)
     {

@@ -36,7 +36,12 @@ public:
     bool isActive() const noexcept { return active; }
 
     // Called before the input records over a ring position.
-    void holdBeforeOverwriting (const CaptureRing& ring, int position) noexcept;
+    void holdBeforeOverwriting (const CaptureRing& ring, int position) noexcept
+    {
+        // Once the scan has measured the whole repeat, nothing more needs keeping.
+        if (active && holdsOverwritten && measured < repeat.length && overwritten < ring.length())
+            hold (ring, position);
+    }
 
     // The gain of sample `position` of the repeat.
     float gainAt (const CaptureRing& ring, int position) noexcept;
@@ -53,6 +58,7 @@ private:
         bool operator<(const PeakCandidate& other) const noexcept { return bound < other.bound; }
     };
 
+    void hold (const CaptureRing& ring, int position) noexcept;
     int offsetInScan (const CaptureRing& ring, int position) const noexcept;
     int ringPositionAtOffset (const CaptureRing& ring, int offset) const noexcept;
     void readAsAtStart (const CaptureRing& ring, size_t index, float& sampleL, float& sampleR) const noexcept;

@@ -30,11 +30,8 @@ ReleasedVoice& ReleasedVoices::claimSlot() noexcept
     return *quietest;
 }
 
-void ReleasedVoices::render (const CaptureRing& ring, float& wetL, float& wetR) noexcept
+void ReleasedVoices::play (const CaptureRing& ring, float& wetL, float& wetR) noexcept
 {
-    if (playing == 0)
-        return;
-
     for (auto& voice : voices)
     {
         if (voice.length == 0)

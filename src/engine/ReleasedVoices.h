@@ -32,9 +32,14 @@ public:
     void add (const ReleasedVoice& voice) noexcept;
 
     // Adds every release's next sample to the wet pair.
-    void render (const CaptureRing& ring, float& wetL, float& wetR) noexcept;
+    void render (const CaptureRing& ring, float& wetL, float& wetR) noexcept
+    {
+        if (playing > 0)
+            play (ring, wetL, wetR);
+    }
 
 private:
+    void play (const CaptureRing& ring, float& wetL, float& wetR) noexcept;
     ReleasedVoice& claimSlot() noexcept;
 
     static constexpr int slots = 4;

@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr double stepEpsilon = 1.0e-9;
-} // namespace
-
 bool RepeatEngine::isBarPattern (TriggerPattern pattern) noexcept
 {
     return pattern == TriggerPattern::everyBar || pattern == TriggerPattern::everyTwoBars
@@ -135,9 +130,9 @@ bool RepeatEngine::patternTriggers (const BlockClock& clock, int64_t step, float
     switch (settings.pattern)
     {
         case TriggerPattern::everyBar:
-            return std::fmod (stepStartBeats, 4.0) >= 4.0 - clock.barWindow - stepEpsilon;
+            return std::fmod (stepStartBeats, 4.0) >= 4.0 - clock.barWindow - StepClock::stepEpsilon;
         case TriggerPattern::everyTwoBars:
-            return std::fmod (stepStartBeats, 8.0) >= 8.0 - clock.barWindow - stepEpsilon;
+            return std::fmod (stepStartBeats, 8.0) >= 8.0 - clock.barWindow - StepClock::stepEpsilon;
         case TriggerPattern::fillFour:
             return ((step % 4) + 4) % 4 == 3;
         case TriggerPattern::dice:

@@ -385,20 +385,3 @@ bool SliceVoice::isFinishing() const noexcept
     const bool repeatAlmostOver = repeatLength - repeatPos <= shaping.baseFadeLength;
     return (lastRepeat || voiceAlmostUsedUp) && repeatAlmostOver;
 }
-
-std::optional<double> SliceVoice::progress() const noexcept
-{
-    if (active && voiceLength > 0)
-        return juce::jlimit (0.0, 1.0, (double) voiceElapsed / voiceLength);
-    return std::nullopt;
-}
-
-void SliceVoice::render (float& wetL, float& wetR) noexcept
-{
-    tail.render (ring, wetL, wetR);
-
-    if (active)
-        renderVoice (wetL, wetR);
-
-    released.render (ring, wetL, wetR);
-}

@@ -11,6 +11,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <optional>
 
 // The voice a trigger starts: a live pass through the slice being recorded, then
@@ -51,7 +52,12 @@ public:
     bool isFading() const noexcept { return tail.isActive() || released.anyPlaying(); }
 
     // How far the playing voice has come, from 0 to 1; nothing while no voice plays.
-    std::optional<double> progress() const noexcept;
+    std::optional<double> progress() const noexcept
+    {
+        if (active && voiceLength > 0)
+            return std::clamp ((double) voiceElapsed / voiceLength, 0.0, 1.0);
+        return std::nullopt;
+    }
 
     // Lets the voice go, or the voice and its tail: they fade out from where they stand.
     void release() noexcept;
@@ -61,7 +67,15 @@ public:
     void holdBeforeOverwriting (int position) noexcept { clickScan.holdBeforeOverwriting (ring, position); }
 
     // Writes the tail, the voice and the released voices into the wet pair.
-    void render (float& wetL, float& wetR) noexcept;
+    void render (float& wetL, float& wetR) noexcept
+    {
+        tail.render (ring, wetL, wetR);
+
+        if (active)
+            renderVoice (wetL, wetR);
+
+        released.render (ring, wetL, wetR);
+    }
 
 private:
     // Where the voice reads within its slice, and how loud, for one sample.

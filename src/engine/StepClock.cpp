@@ -6,7 +6,6 @@
 namespace
 {
 constexpr double freeStepSeconds = 0.125;
-constexpr double stepEpsilon = 1.0e-9;
 
 // The rate choices are not in musical order: the half and the whole note come
 // after the thirty-second.
@@ -26,11 +25,6 @@ void StepClock::reset() noexcept
     freeCounter = 0;
     samplesSinceStep = 0;
     wasSynced = false;
-}
-
-int64_t StepClock::stepContaining (double beats, double stepBeats) noexcept
-{
-    return (int64_t) std::floor (beats / stepBeats + stepEpsilon);
 }
 
 BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate rate, TriggerPattern pattern,
@@ -77,14 +71,6 @@ StepClock::HostChange StepClock::follow (const BlockClock& clock, int numSamples
     return change;
 }
 
-int64_t StepClock::stepAt (const BlockClock& clock, int sampleIndex) const noexcept
-{
-    if (clock.synced)
-        return stepContaining (sampleIndex * clock.beatsPerSample + clock.ppq, clock.stepBeats);
-
-    return (int64_t) ((double) freeCounter / clock.freeStep);
-}
-
 void StepClock::enterStep (int64_t step) noexcept
 {
     currentStep = step;
@@ -101,13 +87,4 @@ double StepClock::enterCurrentStep (const BlockClock& clock) noexcept
     }
 
     return std::fmod ((double) freeCounter, clock.freeStep);
-}
-
-void StepClock::advance (const BlockClock& clock) noexcept
-{
-    ++samplesSinceStep;
-
-    // Wrap after a day so the counter's precision as a double never degrades.
-    if (! clock.synced && ++freeCounter > (int64_t) (sampleRate * 86400.0))
-        freeCounter = 0;
 }

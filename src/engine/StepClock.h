@@ -3,6 +3,7 @@
 #include "EngineChoices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -26,6 +27,9 @@ class StepClock
 public:
     static constexpr int64_t noStep = std::numeric_limits<int64_t>::min();
 
+    // A position within rounding of a step boundary counts as on it.
+    static constexpr double stepEpsilon = 1.0e-9;
+
     // What the host's transport did since the last block.
     enum class HostChange
     {
@@ -42,7 +46,13 @@ public:
     HostChange follow (const BlockClock& clock, int numSamples) noexcept;
 
     // The step that sample `sampleIndex` of the block lies in.
-    int64_t stepAt (const BlockClock& clock, int sampleIndex) const noexcept;
+    int64_t stepAt (const BlockClock& clock, int sampleIndex) const noexcept
+    {
+        if (clock.synced)
+            return stepContaining (sampleIndex * clock.beatsPerSample + clock.ppq, clock.stepBeats);
+
+        return (int64_t) ((double) freeCounter / clock.freeStep);
+    }
     bool isNewStep (int64_t step) const noexcept { return step != currentStep; }
     void enterStep (int64_t step) noexcept;
 
@@ -52,7 +62,14 @@ public:
     void forgetStep() noexcept { currentStep = noStep; }
 
     // Moves on by one sample.
-    void advance (const BlockClock& clock) noexcept;
+    void advance (const BlockClock& clock) noexcept
+    {
+        ++samplesSinceStep;
+
+        // Wrap after a day so the counter's precision as a double never degrades.
+        if (! clock.synced && ++freeCounter > (int64_t) (sampleRate * 86400.0))
+            freeCounter = 0;
+    }
 
     // How far into the step the clock is, from 0 to 1.
     double progressThroughStep (const BlockClock& clock) const noexcept
@@ -61,7 +78,10 @@ public:
     }
 
     // The step of the host's grid a position in beats lies in.
-    static int64_t stepContaining (double beats, double stepBeats) noexcept;
+    static int64_t stepContaining (double beats, double stepBeats) noexcept
+    {
+        return (int64_t) std::floor (beats / stepBeats + stepEpsilon);
+    }
 
 private:
     double sampleRate = 48000.0;

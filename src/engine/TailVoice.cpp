@@ -9,11 +9,8 @@ float TailVoice::gain() const noexcept
     return std::clamp ((float) (playing.end - playing.pos - 1) / (float) playing.fade, 0.0f, 1.0f);
 }
 
-void TailVoice::render (const CaptureRing& ring, float& wetL, float& wetR) noexcept
+void TailVoice::play (const CaptureRing& ring, float& wetL, float& wetR) noexcept
 {
-    if (! active)
-        return;
-
     double x = playing.pos * playing.rate;
     if (playing.sliceLength > 0)
         x = remainderWithin (x, playing.sliceLength);

@@ -30,13 +30,18 @@ public:
 
     // Writes the tail's next sample into the wet pair, or leaves it alone when the
     // tail is silent.
-    void render (const CaptureRing& ring, float& wetL, float& wetR) noexcept;
+    void render (const CaptureRing& ring, float& wetL, float& wetR) noexcept
+    {
+        if (active)
+            play (ring, wetL, wetR);
+    }
 
     // The tail is already fading; a release carries on from where it is, ending no
     // later than the tail would have.
     void releaseInto (ReleasedVoices& released, int fadeLength) noexcept;
 
 private:
+    void play (const CaptureRing& ring, float& wetL, float& wetR) noexcept;
     float gain() const noexcept;
 
     Handover playing;
