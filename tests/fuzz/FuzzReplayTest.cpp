@@ -94,15 +94,17 @@ TEST (FuzzReplay, AudioSeedsReachWhatTheyAreFor)
         PlinketAudioProcessor instance;
         const auto report = play (instance, bytesOf (seed));
         const auto name = seed.getFileName();
-        const auto reached = [&report] (std::uint32_t kind) { return (report.eventKindsSeen & (1u << kind)) != 0; };
+        const auto reached = [&report] (EventKind kind)
+        { return (report.eventKindsSeen & (1u << indexOf (kind))) != 0; };
         if (name.startsWith ("voices"))
         {
-            EXPECT_TRUE (reached (1) && reached (2) && reached (3) && reached (4))
+            EXPECT_TRUE (reached (EventKind::repeat) && reached (EventKind::reversedRepeat)
+                         && reached (EventKind::pitchedRepeat) && reached (EventKind::glideRepeat))
                 << name << ": " << report.eventKindsSeen;
         }
         if (name.startsWith ("tape"))
         {
-            EXPECT_TRUE (reached (5)) << name;
+            EXPECT_TRUE (reached (EventKind::tape)) << name;
         }
         if (name.startsWith ("step-effects"))
         {
