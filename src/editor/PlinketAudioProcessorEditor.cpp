@@ -54,14 +54,6 @@ juce::String labelOf (ParameterKey key)
     return toJuceString (parameterSpec (key).label);
 }
 
-juce::StringArray choicesOf (const ParameterSpec& spec)
-{
-    juce::StringArray texts;
-    for (const auto choice : spec.choices)
-        texts.add (toJuceString (choice));
-    return texts;
-}
-
 const juce::Colour backgroundTop{ 0xff1a1722 };
 const juce::Colour backgroundBottom{ 0xff100e16 };
 
@@ -231,7 +223,7 @@ PlinketAudioProcessorEditor::addChoiceBox (juce::Component& parent, ParameterKey
     auto entry = std::make_unique<ParameterControl> (spec);
     entry->box = std::make_unique<InitComboBox>();
     auto& box = *entry->box;
-    box.addItemList (choicesOf (spec), 1);
+    box.addItemList (choiceTextsOf (spec), 1);
     box.setColour (juce::ComboBox::outlineColourId, accentColour.withAlpha (0.45f));
     box.setColour (juce::ComboBox::arrowColourId, accentColour);
     entry->boxAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
@@ -241,8 +233,8 @@ PlinketAudioProcessorEditor::addChoiceBox (juce::Component& parent, ParameterKey
     return addControl (parent, key, box);
 }
 
-// The control goes in just before its two labels, which is how tests and
-// screen readers find a control by the name printed above it.
+// Each control is followed by its name and then its readout among its
+// parent's children, which is how tests find a control by its printed name.
 PlinketAudioProcessorEditor::ParameterControl&
 PlinketAudioProcessorEditor::addControl (juce::Component& parent, ParameterKey key, juce::Component& control)
 {

@@ -5,14 +5,6 @@ namespace
 // Raised only when a parameter's meaning changes, so that hosts remap automation.
 constexpr int parameterVersionHint = 1;
 
-juce::StringArray choiceTexts (const ParameterSpec& spec)
-{
-    juce::StringArray texts;
-    for (const auto choice : spec.choices)
-        texts.add (toJuceString (choice));
-    return texts;
-}
-
 std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec)
 {
     const juce::ParameterID id{ toJuceString (spec.id), parameterVersionHint };
@@ -27,14 +19,15 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec
             return std::make_unique<juce::AudioParameterInt> (id, name, (int) spec.minimum, (int) spec.maximum,
                                                               (int) spec.defaultValue);
         case ParameterKind::choice:
-            return std::make_unique<juce::AudioParameterChoice> (id, name, choiceTexts (spec), (int) spec.defaultValue);
+            return std::make_unique<juce::AudioParameterChoice> (id, name, choiceTextsOf (spec),
+                                                                 (int) spec.defaultValue);
         case ParameterKind::toggle:
             break;
     }
 
     return std::make_unique<juce::AudioParameterBool> (
         id, name, spec.defaultValue > 0.5f,
-        juce::AudioParameterBoolAttributes().withStringFromValueFunction ([texts = choiceTexts (spec)] (bool on, int)
+        juce::AudioParameterBoolAttributes().withStringFromValueFunction ([texts = choiceTextsOf (spec)] (bool on, int)
                                                                           { return texts[on ? 1 : 0]; }));
 }
 } // namespace

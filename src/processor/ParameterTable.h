@@ -222,6 +222,14 @@ inline juce::String toJuceString (std::string_view text)
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
+inline juce::StringArray choiceTextsOf (const ParameterSpec& spec)
+{
+    juce::StringArray texts;
+    for (const auto choice : spec.choices)
+        texts.add (toJuceString (choice));
+    return texts;
+}
+
 inline juce::String parameterID (ParameterKey key)
 {
     return toJuceString (parameterSpec (key).id);

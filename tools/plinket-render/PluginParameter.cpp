@@ -19,12 +19,11 @@ PluginParameter::PluginParameter (const ParameterSpec& specToUse, juce::AudioPro
     spec (&specToUse),
     id (toJuceString (specToUse.id)),
     hosted (hostedParameter),
+    choices (choiceTextsOf (specToUse)),
     minimum (specToUse.minimum),
     maximum (specToUse.maximum),
     decimals (decimalsOfStep (specToUse.step))
 {
-    for (const auto choice : specToUse.choices)
-        choices.add (toJuceString (choice));
 }
 
 juce::String PluginParameter::getName() const
