@@ -8,11 +8,20 @@ namespace plinket::test
 {
 namespace
 {
-std::unique_ptr<juce::AudioPluginFormat> hostingOf (BundleFormat format)
+// A DAW keeps one LV2 world for its whole session. Building and tearing one
+// down for every instance unloads the plug-in's library while the plug-in's
+// own copy of the framework may still be busy, which now and then corrupted
+// the heap; so the programs keep one for their whole run too, and never tear
+// it down.
+std::shared_ptr<juce::AudioPluginFormat> hostingOf (BundleFormat format)
 {
     if (format == BundleFormat::lv2)
-        return std::make_unique<juce::LV2PluginFormat>();
-    return std::make_unique<juce::VST3PluginFormat>();
+    {
+        static const auto* sessionWorld =
+            new std::shared_ptr<juce::AudioPluginFormat> (std::make_shared<juce::LV2PluginFormat>());
+        return *sessionWorld;
+    }
+    return std::make_shared<juce::VST3PluginFormat>();
 }
 
 juce::PluginDescription scan (juce::AudioPluginFormat& hosting, BundleFormat format)

@@ -34,7 +34,7 @@ struct HostedPlugin
     juce::AudioPluginInstance& operator*() const { return *plugin; }
     juce::AudioPluginInstance* operator->() const { return plugin.get(); }
 
-    std::unique_ptr<juce::AudioPluginFormat> hosting;
+    std::shared_ptr<juce::AudioPluginFormat> hosting;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
