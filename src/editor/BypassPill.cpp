@@ -17,6 +17,6 @@ void BypassPill::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
     g.setColour (shouldDrawButtonAsHighlighted ? palette::outline.brighter (0.3f) : palette::outline);
     g.drawRoundedRectangle (body, corner, 1.2f);
 
-    pill::drawText (g, toJuceString (parameterSpec (ParameterKey::bypass).label), getLocalBounds(), 10.0f,
+    pill::drawText (g, toJuceString (parameterRow (ParameterKey::bypass).label), getLocalBounds(), 10.0f,
                     on ? palette::ink : palette::muted);
 }

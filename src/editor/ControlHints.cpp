@@ -59,7 +59,7 @@ std::span<const ControlHint> getControlHints()
 juce::String controlNameOf (const ControlHint& hint)
 {
     if (const auto key = findParameterKey (hint.key))
-        return toJuceString (parameterSpec (*key).label);
+        return toJuceString (parameterRow (*key).label);
     return toJuceString (hint.name);
 }
 

@@ -51,7 +51,7 @@ constexpr std::array<ParameterKey, 2> stripKnobs{ ParameterKey::mix, ParameterKe
 
 juce::String labelOf (ParameterKey key)
 {
-    return toJuceString (parameterSpec (key).label);
+    return toJuceString (parameterRow (key).label);
 }
 
 const juce::Colour backgroundTop{ 0xff1a1722 };
@@ -175,7 +175,7 @@ void PlinketAudioProcessorEditor::attachPill (juce::Component& parent, juce::But
 PlinketAudioProcessorEditor::ParameterControl& PlinketAudioProcessorEditor::controlFor (ParameterKey key)
 {
     for (auto& control : parameterControls)
-        if (control->spec.key == key)
+        if (control->row.key == key)
             return *control;
 
     jassertfalse;
@@ -203,7 +203,7 @@ void PlinketAudioProcessorEditor::restoreSavedSize()
 PlinketAudioProcessorEditor::ParameterControl&
 PlinketAudioProcessorEditor::addKnob (juce::Component& parent, ParameterKey key, juce::Colour fillColour)
 {
-    auto entry = std::make_unique<ParameterControl> (parameterSpec (key));
+    auto entry = std::make_unique<ParameterControl> (parameterRow (key));
     entry->knob = std::make_unique<InitSlider>();
     auto& knob = *entry->knob;
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -219,11 +219,11 @@ PlinketAudioProcessorEditor::addKnob (juce::Component& parent, ParameterKey key,
 PlinketAudioProcessorEditor::ParameterControl&
 PlinketAudioProcessorEditor::addChoiceBox (juce::Component& parent, ParameterKey key, juce::Colour accentColour)
 {
-    const auto& spec = parameterSpec (key);
-    auto entry = std::make_unique<ParameterControl> (spec);
+    const auto& row = parameterRow (key);
+    auto entry = std::make_unique<ParameterControl> (row);
     entry->box = std::make_unique<InitComboBox>();
     auto& box = *entry->box;
-    box.addItemList (choiceTextsOf (spec), 1);
+    box.addItemList (choiceTextsOf (row), 1);
     box.setColour (juce::ComboBox::outlineColourId, accentColour.withAlpha (0.45f));
     box.setColour (juce::ComboBox::arrowColourId, accentColour);
     entry->boxAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
@@ -453,7 +453,7 @@ void PlinketAudioProcessorEditor::updateValueReadouts()
     for (auto& entry : parameterControls)
     {
         const auto text =
-            entry->box != nullptr ? entry->box->getText() : readout::of (entry->spec, entry->knob->getValue());
+            entry->box != nullptr ? entry->box->getText() : readout::of (entry->row, entry->knob->getValue());
         entry->value.setText (text, juce::dontSendNotification);
     }
 }

@@ -53,11 +53,11 @@ private:
     // with the parameter's label above it and its readout below.
     struct ParameterControl
     {
-        explicit ParameterControl (const ParameterSpec& specToUse) : spec (specToUse) {}
+        explicit ParameterControl (const ParameterRow& rowToUse) : row (rowToUse) {}
 
         juce::Component& control() { return knob != nullptr ? static_cast<juce::Component&> (*knob) : *box; }
 
-        const ParameterSpec& spec;
+        const ParameterRow& row;
         std::unique_ptr<InitSlider> knob;
         std::unique_ptr<InitComboBox> box;
         juce::Label name, value;

@@ -27,7 +27,7 @@ void PlinketAudioProcessorEditor::installHoverHints()
     // be read with the pointer covering the knob.
     for (auto& entry : parameterControls)
     {
-        const auto id = entry->spec.id;
+        const auto id = entry->row.id;
         if (entry->knob != nullptr)
             hoverHints.watch (*entry->knob, [id, &value = entry->value] (juce::Point<int>, bool dragging)
                               { return dragging ? hintWithValue (id, value.getText()) : hintFor (id); });
@@ -38,9 +38,9 @@ void PlinketAudioProcessorEditor::installHoverHints()
     const auto watchFixed = [this] (juce::Component& control, std::string_view key)
     { hoverHints.watch (control, [key] (juce::Point<int>, bool) { return hintFor (key); }); };
 
-    watchFixed (holdPill, parameterSpec (ParameterKey::hold).id);
-    watchFixed (corePill, parameterSpec (ParameterKey::repeatMode).id);
-    watchFixed (bypassPill, parameterSpec (ParameterKey::bypass).id);
+    watchFixed (holdPill, parameterRow (ParameterKey::hold).id);
+    watchFixed (corePill, parameterRow (ParameterKey::repeatMode).id);
+    watchFixed (bypassPill, parameterRow (ParameterKey::bypass).id);
     watchFixed (powerPill, hintKeys::powerPill);
     watchFixed (patchBay, hintKeys::patchBay);
     watchFixed (*resizeCorner, hintKeys::resizeCorner);

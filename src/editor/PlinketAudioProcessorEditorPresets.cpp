@@ -66,7 +66,7 @@ void PlinketAudioProcessorEditor::installInitMenus()
 {
     for (auto& entry : parameterControls)
     {
-        const auto key = entry->spec.key;
+        const auto key = entry->row.key;
         auto& control = entry->control();
         const auto showMenu = [this, &control, key] { showInitMenu (control, key); };
 
@@ -123,7 +123,7 @@ void PlinketAudioProcessorEditor::refreshKnobReturnValues()
 {
     for (auto& entry : parameterControls)
         if (entry->knob != nullptr)
-            entry->knob->setDoubleClickReturnValue (true, processorRef.getPresets().getBaselineValue (entry->spec.key),
+            entry->knob->setDoubleClickReturnValue (true, processorRef.getPresets().getBaselineValue (entry->row.key),
                                                     juce::ModifierKeys::altModifier);
 }
 

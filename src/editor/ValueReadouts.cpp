@@ -79,9 +79,9 @@ juce::String decibels (double value)
     return juce::String (value, 1) + " dB";
 }
 
-juce::String of (const ParameterSpec& spec, double value)
+juce::String of (const ParameterRow& row, double value)
 {
-    switch (spec.readout)
+    switch (row.readout)
     {
         case ReadoutRule::percent:
             return percent (value);
@@ -100,7 +100,7 @@ juce::String of (const ParameterSpec& spec, double value)
         case ReadoutRule::filter:
             return filter (value);
         case ReadoutRule::choiceText:
-            return choice (spec.choices, value);
+            return choice (row.choices, value);
         case ReadoutRule::decibels:
             return decibels (value);
         case ReadoutRule::none:

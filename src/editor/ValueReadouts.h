@@ -40,5 +40,5 @@ juce::String choice (std::span<const std::string_view> choices, double value);
 juce::String decibels (double value);
 
 // The readout the parameter's rule gives; empty for parameters without one.
-juce::String of (const ParameterSpec& spec, double value);
+juce::String of (const ParameterRow& row, double value);
 } // namespace readout

@@ -122,11 +122,11 @@ std::optional<float> findPresetValue (const juce::ValueTree& preset, const juce:
     return std::nullopt;
 }
 
-float presetValueOnLoading (const juce::ValueTree& preset, const ParameterSpec& spec, float currentValue,
+float presetValueOnLoading (const juce::ValueTree& preset, const ParameterRow& row, float currentValue,
                             float defaultValue)
 {
-    if (const auto stored = findPresetValue (preset, toJuceString (spec.id)))
+    if (const auto stored = findPresetValue (preset, toJuceString (row.id)))
         return *stored;
 
-    return spec.presetRole == PresetRole::defaultedWhenAbsent ? defaultValue : currentValue;
+    return row.presetRole == PresetRole::defaultedWhenAbsent ? defaultValue : currentValue;
 }

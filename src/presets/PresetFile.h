@@ -56,5 +56,5 @@ std::optional<float> findPresetValue (const juce::ValueTree& preset, const juce:
 // The value a preset gives a parameter it carries when it loads: the value it
 // stores, or, when it stores none, the parameter's default or its current value
 // as the parameter's preset role says.
-float presetValueOnLoading (const juce::ValueTree& preset, const ParameterSpec& spec, float currentValue,
+float presetValueOnLoading (const juce::ValueTree& preset, const ParameterRow& row, float currentValue,
                             float defaultValue);

@@ -48,20 +48,20 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parametersToUs
 {
 }
 
-float PresetManager::currentValue (const ParameterSpec& spec) const
+float PresetManager::currentValue (const ParameterRow& row) const
 {
-    return parameters.getRawParameterValue (toJuceString (spec.id))->load();
+    return parameters.getRawParameterValue (toJuceString (row.id))->load();
 }
 
-float PresetManager::defaultValue (const ParameterSpec& spec) const
+float PresetManager::defaultValue (const ParameterRow& row) const
 {
-    const auto& parameter = *parameters.getParameter (toJuceString (spec.id));
+    const auto& parameter = *parameters.getParameter (toJuceString (row.id));
     return parameter.convertFrom0to1 (parameter.getDefaultValue());
 }
 
-float PresetManager::valueOnLoading (const juce::ValueTree& preset, const ParameterSpec& spec) const
+float PresetManager::valueOnLoading (const juce::ValueTree& preset, const ParameterRow& row) const
 {
-    return presetValueOnLoading (preset, spec, currentValue (spec), defaultValue (spec));
+    return presetValueOnLoading (preset, row, currentValue (row), defaultValue (row));
 }
 
 // Runs once per marker version and machine: the marker is written even when
@@ -87,9 +87,9 @@ void PresetManager::installFactoryPresets()
         auto state = parameters.copyState();
         state.setProperty ("presetName", preset.name, nullptr);
 
-        for (const auto& spec : parameterTable)
-            if (spec.isCarriedByPresets())
-                storeParameterValue (state, toJuceString (spec.id), defaultValue (spec));
+        for (const auto& row : parameterTable)
+            if (row.isCarriedByPresets())
+                storeParameterValue (state, toJuceString (row.id), defaultValue (row));
 
         for (const auto& setting : preset.settings)
             storeParameterValue (state, parameterID (setting.parameter), setting.value);
@@ -108,13 +108,13 @@ bool PresetManager::loadPresetFile (const juce::File& file, bool isFactory)
     if (! preset.isValid())
         return false;
 
-    for (const auto& spec : parameterTable)
+    for (const auto& row : parameterTable)
     {
-        if (! spec.isCarriedByPresets())
+        if (! row.isCarriedByPresets())
             continue;
 
-        auto& parameter = *parameters.getParameter (toJuceString (spec.id));
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (valueOnLoading (preset, spec)));
+        auto& parameter = *parameters.getParameter (toJuceString (row.id));
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (valueOnLoading (preset, row)));
     }
 
     const auto name = presetNameOf (preset, file);
@@ -169,20 +169,20 @@ void PresetManager::captureBaseline()
 {
     baseline.clear();
 
-    for (const auto& spec : parameterTable)
-        if (spec.isCarriedByPresets())
-            baseline[spec.key] = currentValue (spec);
+    for (const auto& row : parameterTable)
+        if (row.isCarriedByPresets())
+            baseline[row.key] = currentValue (row);
 }
 
 bool PresetManager::matchesBaseline() const
 {
-    for (const auto& spec : parameterTable)
+    for (const auto& row : parameterTable)
     {
-        if (! spec.isCarriedByPresets())
+        if (! row.isCarriedByPresets())
             continue;
 
-        const auto* parameter = parameters.getParameter (toJuceString (spec.id));
-        const auto entry = baseline.find (spec.key);
+        const auto* parameter = parameters.getParameter (toJuceString (row.id));
+        const auto entry = baseline.find (row.key);
 
         if (entry == baseline.end())
             return false;
@@ -199,7 +199,7 @@ float PresetManager::getBaselineValue (ParameterKey key) const
     if (const auto entry = baseline.find (key); entry != baseline.end())
         return entry->second;
 
-    return currentValue (parameterSpec (key));
+    return currentValue (parameterRow (key));
 }
 
 // After a project restore the baseline is what loading the named preset would
@@ -221,9 +221,9 @@ void PresetManager::rebuildBaseline (const juce::String& presetNameToFind)
 
     baseline.clear();
 
-    for (const auto& spec : parameterTable)
-        if (spec.isCarriedByPresets())
-            baseline[spec.key] = valueOnLoading (preset, spec);
+    for (const auto& row : parameterTable)
+        if (row.isCarriedByPresets())
+            baseline[row.key] = valueOnLoading (preset, row);
 }
 
 //==============================================================================

@@ -38,9 +38,9 @@ public:
     juce::File getPresetFile() const;
 
 private:
-    float currentValue (const ParameterSpec& spec) const;
-    float defaultValue (const ParameterSpec& spec) const;
-    float valueOnLoading (const juce::ValueTree& preset, const ParameterSpec& spec) const;
+    float currentValue (const ParameterRow& row) const;
+    float defaultValue (const ParameterRow& row) const;
+    float valueOnLoading (const juce::ValueTree& preset, const ParameterRow& row) const;
     void nameLiveState (const juce::String& name, bool isFactory);
 
     juce::AudioProcessorValueTreeState& parameters;

@@ -5,16 +5,16 @@
 namespace
 {
 // The engine's choices are the table's, index for index.
-static_assert (choiceCount<StepRate> == (int) parameterSpec (ParameterKey::rate).choices.size());
-static_assert (choiceCount<TriggerPattern> == (int) parameterSpec (ParameterKey::pattern).choices.size());
-static_assert (choiceCount<SliceLength> == (int) parameterSpec (ParameterKey::length).choices.size());
+static_assert (choiceCount<StepRate> == (int) parameterRow (ParameterKey::rate).choices.size());
+static_assert (choiceCount<TriggerPattern> == (int) parameterRow (ParameterKey::pattern).choices.size());
+static_assert (choiceCount<SliceLength> == (int) parameterRow (ParameterKey::length).choices.size());
 
 constexpr float landingTolerance = 1.0e-5f;
 constexpr float bypassLandingTolerance = 1.0e-4f;
 
 float decibelsToGain (float decibels) noexcept
 {
-    const auto& gain = parameterSpec (ParameterKey::gain);
+    const auto& gain = parameterRow (ParameterKey::gain);
     return std::pow (10.0f, 0.05f * juce::jlimit (gain.minimum, gain.maximum, decibels));
 }
 

@@ -5,29 +5,28 @@ namespace
 // Raised only when a parameter's meaning changes, so that hosts remap automation.
 constexpr int parameterVersionHint = 1;
 
-std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec)
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterRow& row)
 {
-    const juce::ParameterID id{ toJuceString (spec.id), parameterVersionHint };
-    const auto name = toJuceString (spec.name);
+    const juce::ParameterID id{ toJuceString (row.id), parameterVersionHint };
+    const auto name = toJuceString (row.name);
 
-    switch (spec.kind)
+    switch (row.kind)
     {
         case ParameterKind::continuous:
             return std::make_unique<juce::AudioParameterFloat> (
-                id, name, juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.step), spec.defaultValue);
+                id, name, juce::NormalisableRange<float> (row.minimum, row.maximum, row.step), row.defaultValue);
         case ParameterKind::wholeNumber:
-            return std::make_unique<juce::AudioParameterInt> (id, name, (int) spec.minimum, (int) spec.maximum,
-                                                              (int) spec.defaultValue);
+            return std::make_unique<juce::AudioParameterInt> (id, name, (int) row.minimum, (int) row.maximum,
+                                                              (int) row.defaultValue);
         case ParameterKind::choice:
-            return std::make_unique<juce::AudioParameterChoice> (id, name, choiceTextsOf (spec),
-                                                                 (int) spec.defaultValue);
+            return std::make_unique<juce::AudioParameterChoice> (id, name, choiceTextsOf (row), (int) row.defaultValue);
         case ParameterKind::toggle:
             break;
     }
 
     return std::make_unique<juce::AudioParameterBool> (
-        id, name, spec.defaultValue > 0.5f,
-        juce::AudioParameterBoolAttributes().withStringFromValueFunction ([texts = choiceTextsOf (spec)] (bool on, int)
+        id, name, row.defaultValue > 0.5f,
+        juce::AudioParameterBoolAttributes().withStringFromValueFunction ([texts = choiceTextsOf (row)] (bool on, int)
                                                                           { return texts[on ? 1 : 0]; }));
 }
 } // namespace
@@ -36,8 +35,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout PlinketAudioProcessor::creat
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& spec : parameterTable)
-        layout.add (createParameter (spec));
+    for (const auto& row : parameterTable)
+        layout.add (createParameter (row));
 
     return layout;
 }

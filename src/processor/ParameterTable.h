@@ -74,7 +74,7 @@ enum class PresetRole
     defaultedWhenAbsent
 };
 
-struct ParameterSpec
+struct ParameterRow
 {
     ParameterKey key;
     std::string_view id;
@@ -110,38 +110,38 @@ namespace choices = parameterChoices;
 
 constexpr float fine = 0.0001f;
 
-constexpr ParameterSpec unit (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
-                              float defaultValue, ReadoutRule readout, PresetRole role = P::keptWhenAbsent)
+constexpr ParameterRow unit (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
+                             float defaultValue, ReadoutRule readout, PresetRole role = P::keptWhenAbsent)
 {
     return { key, id, name, label, K::continuous, 0.0f, 1.0f, fine, defaultValue, {}, readout, role };
 }
 
-constexpr ParameterSpec bipolar (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
-                                 ReadoutRule readout, PresetRole role)
+constexpr ParameterRow bipolar (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
+                                ReadoutRule readout, PresetRole role)
 {
     return { key, id, name, label, K::continuous, -1.0f, 1.0f, fine, 0.0f, {}, readout, role };
 }
 
 template <size_t size>
-constexpr ParameterSpec choice (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
-                                const std::array<std::string_view, size>& texts, float defaultIndex,
-                                PresetRole role = P::keptWhenAbsent)
+constexpr ParameterRow choice (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
+                               const std::array<std::string_view, size>& texts, float defaultIndex,
+                               PresetRole role = P::keptWhenAbsent)
 {
     return {
         key, id, name, label, K::choice, 0.0f, (float) (size - 1), 1.0f, defaultIndex, texts, R::choiceText, role
     };
 }
 
-constexpr ParameterSpec toggle (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
-                                bool defaultOn, PresetRole role = P::keptWhenAbsent)
+constexpr ParameterRow toggle (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
+                               bool defaultOn, PresetRole role = P::keptWhenAbsent)
 {
     return {
         key, id, name, label, K::toggle, 0.0f, 1.0f, 1.0f, defaultOn ? 1.0f : 0.0f, choices::toggle, R::none, role
     };
 }
 
-constexpr ParameterSpec wholeNumber (ParameterKey key, std::string_view id, std::string_view name,
-                                     std::string_view label, float minimum, float maximum, float defaultValue)
+constexpr ParameterRow wholeNumber (ParameterKey key, std::string_view id, std::string_view name,
+                                    std::string_view label, float minimum, float maximum, float defaultValue)
 {
     return { key,     id,   name,         label, K::wholeNumber, minimum,
              maximum, 1.0f, defaultValue, {},    R::wholeNumber, P::keptWhenAbsent };
@@ -150,7 +150,7 @@ constexpr ParameterSpec wholeNumber (ParameterKey key, std::string_view id, std:
 using Key = ParameterKey;
 } // namespace detail
 
-inline constexpr std::array<ParameterSpec, 21> parameterTable{
+inline constexpr std::array<ParameterRow, 21> parameterTable{
     detail::unit (detail::Key::amount, "pk_amount", "Plinket Amount", "AMOUNT", 0.5f, ReadoutRule::percent),
     detail::choice (detail::Key::rate, "pk_rate", "Plinket Rate", "RATE", parameterChoices::rate, 1.0f),
     detail::wholeNumber (detail::Key::repeats, "pk_repeats", "Plinket Repeats", "REPEATS", 1.0f, 16.0f, 4.0f),
@@ -204,16 +204,16 @@ constexpr bool tableFollowsKeyOrder()
 }
 static_assert (tableFollowsKeyOrder(), "each row sits at its key's place");
 
-constexpr const ParameterSpec& parameterSpec (ParameterKey key) noexcept
+constexpr const ParameterRow& parameterRow (ParameterKey key) noexcept
 {
     return parameterTable[(size_t) key];
 }
 
 constexpr std::optional<ParameterKey> findParameterKey (std::string_view id) noexcept
 {
-    for (const auto& spec : parameterTable)
-        if (spec.id == id)
-            return spec.key;
+    for (const auto& row : parameterTable)
+        if (row.id == id)
+            return row.key;
     return std::nullopt;
 }
 
@@ -222,15 +222,15 @@ inline juce::String toJuceString (std::string_view text)
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
-inline juce::StringArray choiceTextsOf (const ParameterSpec& spec)
+inline juce::StringArray choiceTextsOf (const ParameterRow& row)
 {
     juce::StringArray texts;
-    for (const auto choice : spec.choices)
+    for (const auto choice : row.choices)
         texts.add (toJuceString (choice));
     return texts;
 }
 
 inline juce::String parameterID (ParameterKey key)
 {
-    return toJuceString (parameterSpec (key).id);
+    return toJuceString (parameterRow (key).id);
 }

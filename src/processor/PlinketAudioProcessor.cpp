@@ -9,8 +9,8 @@ PlinketAudioProcessor::PlinketAudioProcessor() :
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
     valueTreeState (*this, nullptr, stateTreeType, createParameterLayout())
 {
-    for (const auto& spec : parameterTable)
-        parameterValues[(size_t) spec.key] = valueTreeState.getRawParameterValue (toJuceString (spec.id));
+    for (const auto& row : parameterTable)
+        parameterValues[(size_t) row.key] = valueTreeState.getRawParameterValue (toJuceString (row.id));
 
     presets.captureBaseline();
 }

@@ -34,7 +34,7 @@ TEST (FactoryPresetBank, EverySettingIsAPresetParameterWithinItsRange)
         {
             const auto id = parameterID (setting.parameter);
             SCOPED_TRACE (juce::String (preset.name) + " " + id);
-            EXPECT_TRUE (parameterSpec (setting.parameter).isCarriedByPresets());
+            EXPECT_TRUE (parameterRow (setting.parameter).isCarriedByPresets());
             EXPECT_TRUE (seen.insert (setting.parameter).second) << "listed twice";
 
             auto* parameter = processor.getParameterState().getParameter (id);

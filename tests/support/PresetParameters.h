@@ -10,9 +10,9 @@ namespace plinket::test
 inline juce::StringArray presetParameterIDs()
 {
     juce::StringArray ids;
-    for (const auto& spec : parameterTable)
-        if (spec.isCarriedByPresets())
-            ids.add (toJuceString (spec.id));
+    for (const auto& row : parameterTable)
+        if (row.isCarriedByPresets())
+            ids.add (toJuceString (row.id));
     return ids;
 }
 
@@ -24,6 +24,6 @@ inline ParameterKey keyOf (const juce::String& parameterID)
 inline bool isDefaultedWhenAbsent (const juce::String& parameterID)
 {
     const auto key = findParameterKey (parameterID.toRawUTF8());
-    return key.has_value() && parameterSpec (*key).presetRole == PresetRole::defaultedWhenAbsent;
+    return key.has_value() && parameterRow (*key).presetRole == PresetRole::defaultedWhenAbsent;
 }
 } // namespace plinket::test

@@ -128,7 +128,7 @@ void HostedPlinket::collectParameters()
         auto* hosted = instance->getHostedParameter (index);
         if (const auto found = textIDs.find (hosted->getParameterID()); found != textIDs.end())
             if (const auto key = findParameterKey (found->second.toRawUTF8()))
-                parameters.emplace_back (parameterSpec (*key), *hosted);
+                parameters.emplace_back (parameterRow (*key), *hosted);
     }
 }
 

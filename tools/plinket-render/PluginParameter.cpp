@@ -15,25 +15,25 @@ int decimalsOfStep (float step)
 }
 } // namespace
 
-PluginParameter::PluginParameter (const ParameterSpec& specToUse, juce::AudioProcessorParameter& hostedParameter) :
-    spec (&specToUse),
-    id (toJuceString (specToUse.id)),
+PluginParameter::PluginParameter (const ParameterRow& rowToUse, juce::AudioProcessorParameter& hostedParameter) :
+    row (&rowToUse),
+    id (toJuceString (rowToUse.id)),
     hosted (hostedParameter),
-    choices (choiceTextsOf (specToUse)),
-    minimum (specToUse.minimum),
-    maximum (specToUse.maximum),
-    decimals (decimalsOfStep (specToUse.step))
+    choices (choiceTextsOf (rowToUse)),
+    minimum (rowToUse.minimum),
+    maximum (rowToUse.maximum),
+    decimals (decimalsOfStep (rowToUse.step))
 {
 }
 
 juce::String PluginParameter::getName() const
 {
-    return toJuceString (spec->name);
+    return toJuceString (row->name);
 }
 
 float PluginParameter::getDefaultUnits() const
 {
-    return spec->defaultValue;
+    return row->defaultValue;
 }
 
 float PluginParameter::getCurrentUnits() const

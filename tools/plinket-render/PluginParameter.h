@@ -13,9 +13,9 @@
 class PluginParameter
 {
 public:
-    PluginParameter (const ParameterSpec& spec, juce::AudioProcessorParameter& hostedParameter);
+    PluginParameter (const ParameterRow& row, juce::AudioProcessorParameter& hostedParameter);
 
-    const ParameterSpec& getSpec() const { return *spec; }
+    const ParameterRow& getRow() const { return *row; }
     const juce::String& getID() const { return id; }
     juce::String getName() const;
     const juce::StringArray& getChoices() const { return choices; }
@@ -43,7 +43,7 @@ private:
     bool takesWholeNumbers() const;
     std::optional<float> findChoice (const juce::String& text) const;
 
-    const ParameterSpec* spec;
+    const ParameterRow* row;
     juce::String id;
     juce::AudioProcessorParameter& hosted;
     juce::StringArray choices;

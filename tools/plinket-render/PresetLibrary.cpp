@@ -91,10 +91,10 @@ juce::String applyPresetFile (const juce::File& file, HostedPlinket& plugin)
 
     for (auto& parameter : plugin.getParameters())
     {
-        const auto& spec = parameter.getSpec();
-        if (spec.isCarriedByPresets())
+        const auto& row = parameter.getRow();
+        if (row.isCarriedByPresets())
             parameter.setUnits (
-                presetValueOnLoading (preset, spec, parameter.getCurrentUnits(), parameter.getDefaultUnits()));
+                presetValueOnLoading (preset, row, parameter.getCurrentUnits(), parameter.getDefaultUnits()));
     }
 
     return presetNameOf (preset, file);
