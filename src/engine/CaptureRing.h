@@ -29,7 +29,10 @@ public:
         const int written = writePos;
 
         if (++writePos >= size)
+        {
             writePos = 0;
+            wrappedSinceClear = true;
+        }
 
         return written;
     }
@@ -117,4 +120,6 @@ private:
     int writePos = 0;
     std::vector<float> blockPeaks;
     float writtenBlockPeak = 0.0f;
+    // Until the write position first wraps, only the ring's start holds anything.
+    bool wrappedSinceClear = false;
 };

@@ -34,3 +34,27 @@ TEST (CaptureRing, EveryBlockBoundCoversTheLevelsRecordedInItsBlock)
         }
     }
 }
+
+// Clearing silences only what was recorded, so it must know exactly how far the
+// input got: short of the end, just past a block, and once or more round.
+TEST (CaptureRing, ClearingLeavesTheWholeRingSilentWhereverTheInputGot)
+{
+    constexpr int length = 1000;
+    for (const int recorded : { 0, 1, 63, 64, 65, 999, 1000, 1001, 2500 })
+    {
+        CaptureRing ring;
+        ring.prepare (length);
+        for (int round = 0; round < 2; ++round)
+        {
+            for (int n = 0; n < recorded; ++n)
+                ring.record (0.5f, -0.25f);
+            ring.clear();
+
+            EXPECT_EQ (ring.writePosition(), 0);
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (ring.levelAt ((size_t) i), 0.0f) << recorded << " recorded, position " << i;
+            for (int block = 0; block < ring.blockCount(); ++block)
+                ASSERT_EQ (ring.blockBound (block), 0.0f) << recorded << " recorded, block " << block;
+        }
+    }
+}
