@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (instance == nullptr)
         instance = std::make_unique<PlinketAudioProcessor>();
     plinket::fuzz::abortOnProblem (plinket::fuzz::playAudioPath (*instance, data, size).problem);
-    plinket::fuzz::deliverPostedCalls();
+    plinket::fuzz::finishInput();
     return 0;
 }

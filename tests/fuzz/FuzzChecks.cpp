@@ -149,6 +149,12 @@ void deliverPostedCalls()
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
 }
 
+void finishInput()
+{
+    deliverPostedCalls();
+    juce::StringPool::getGlobalPool().garbageCollect();
+}
+
 std::string checkStateRestore (PlinketAudioProcessor& processor, PlinketAudioProcessor& copy, const std::uint8_t* data,
                                std::size_t size)
 {

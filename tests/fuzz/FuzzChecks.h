@@ -15,6 +15,15 @@ namespace plinket::fuzz
 // libFuzzer suspect a leak after every input).
 void deliverPostedCalls();
 
+// Ends a fuzzed input: the posted calls run, and the framework's pool of
+// identifier names lets go of the names nothing holds any more, as it does by
+// itself every 30 seconds. Every attribute name a fuzzed file makes up stays in
+// that pool until then, so without this more than half the inputs end with
+// more blocks allocated than freed, which libFuzzer answers by running the
+// input again and then scanning the whole heap for leaks: more than half of
+// the preset fuzzer's time.
+void finishInput();
+
 // Restores the bytes as a saved project state into the instance, as a host
 // does on project load. A blob the framework cannot read, or whose root is not
 // "PlinketState", must change nothing; any other must leave an instance with

@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     static auto& instance = *new PlinketAudioProcessor();
     plinket::fuzz::abortOnProblem (plinket::fuzz::checkPresetFileLoad (instance, data, size));
-    plinket::fuzz::deliverPostedCalls();
+    plinket::fuzz::finishInput();
     return 0;
 }

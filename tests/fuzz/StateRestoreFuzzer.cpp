@@ -16,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static auto& instance = *new PlinketAudioProcessor();
     static auto& copy = *new PlinketAudioProcessor();
     plinket::fuzz::abortOnProblem (plinket::fuzz::checkStateRestore (instance, copy, data, size));
+    plinket::fuzz::finishInput();
     return 0;
 }
