@@ -1,5 +1,7 @@
 #include "StepClock.h"
 
+#include "Tempo.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,8 +32,7 @@ void StepClock::reset() noexcept
 BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate rate, TriggerPattern pattern,
                                 SliceLength length) const noexcept
 {
-    if (! std::isfinite (bpm) || bpm < 5.0 || bpm > 990.0)
-        bpm = 120.0;
+    bpm = tempo::limited (bpm);
 
     const bool freeRate = rate == StepRate::free;
     BlockClock clock;
