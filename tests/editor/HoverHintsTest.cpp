@@ -219,7 +219,7 @@ TEST_F (HoverHintsTest, DraggingAKnobShowsItsLiveReadoutInTheHint)
         tick();
         const auto readout = valueLabelOf ("ROLL").getText();
         EXPECT_TRUE (readout.startsWith ("FASTER ")) << readout;
-        EXPECT_EQ (hintPill->hintText, hintWithValue (roll, readout));
+        EXPECT_EQ (hintPill->hintText, hintWithValue (ParameterKey::roll, readout));
         EXPECT_TRUE (hintPill->hintText.contains (readout));
     }
 

@@ -30,7 +30,7 @@ protected:
     {
         editor.reset (processor.createEditor());
         ASSERT_NE (editor, nullptr);
-        auto* bar = findChild<PresetBar> (*editor);
+        bar = findChild<PresetBar> (*editor);
         ASSERT_NE (bar, nullptr);
         pill = findChild<PresetPill> (*bar);
         mainPanel = findChild<SectionPanel> (*editor);
@@ -40,6 +40,7 @@ protected:
 
     void closeEditor()
     {
+        bar = nullptr;
         pill = nullptr;
         mainPanel = nullptr;
         editor.reset();
@@ -92,6 +93,7 @@ protected:
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    PresetBar* bar = nullptr;
     PresetPill* pill = nullptr;
     SectionPanel* mainPanel = nullptr;
 };
