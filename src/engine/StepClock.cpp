@@ -16,6 +16,7 @@ void StepClock::reset() noexcept
 BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate rate, TriggerPattern pattern,
                                 SliceLength length) const noexcept
 {
+    const double hostBpm = bpm;
     bpm = tempo::limited (bpm);
 
     const bool freeRate = rate == StepRate::free;
@@ -29,6 +30,8 @@ BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate
     clock.stepBeats = stepBeatsOf (rate, pattern);
 
     clock.beatsPerSample = bpm / (sampleRate * 60.0);
+    if (std::isfinite (hostBpm))
+        clock.hostDrift = std::abs (hostBpm - bpm) / (sampleRate * 60.0);
     const double syncStep = (60.0 / bpm) * clock.stepBeats * sampleRate;
     clock.freeStep = sampleRate * freeRunningStepSeconds (rate, pattern);
     clock.stepSamples = clock.synced ? syncStep : clock.freeStep;
@@ -45,12 +48,13 @@ StepClock::HostChange StepClock::follow (const BlockClock& clock, int numSamples
     {
         if (! wasSynced)
             change = HostChange::started;
-        else if (std::abs (clock.ppq - expectedPpq) > 64.0 * clock.beatsPerSample)
+        else if (std::abs (clock.ppq - expectedPpq) > 64.0 * clock.beatsPerSample + lastBlockDrift)
             change = HostChange::jumped;
     }
 
     wasSynced = clock.synced;
     expectedPpq = clock.ppq + numSamples * clock.beatsPerSample;
+    lastBlockDrift = numSamples * clock.hostDrift;
     return change;
 }
 
