@@ -30,7 +30,7 @@ struct BypassCase
 Stereo render (std::optional<Switch> bypassedBy, std::map<std::string, float>* valuesAfterwards = nullptr,
                int* bypassSetsSeen = nullptr)
 {
-    lv2host::World world (bundlePath());
+    const auto world = lv2host::World::load (bundlePath());
     lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
     if (! plugin)
         return {};

@@ -20,7 +20,7 @@ Stereo renderWith (lv2host::Instance& plugin, float amount)
 
 Stereo renderInAWorldOfItsOwn (float amount)
 {
-    lv2host::World world (bundlePath());
+    const auto world = lv2host::World::load (bundlePath());
     lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
     EXPECT_TRUE (plugin);
     return plugin ? renderWith (plugin, amount) : Stereo{};
@@ -69,7 +69,7 @@ TEST (LilvLifetime, TwoInstancesAtOnceEachSoundAsIfAlone)
     const auto aloneA = renderInAWorldOfItsOwn (1.0f);
     const auto aloneB = renderInAWorldOfItsOwn (0.0f);
 
-    lv2host::World world (bundlePath());
+    const auto world = lv2host::World::load (bundlePath());
     lv2host::Instance a (world, pluginUri(), sampleRate, maxBlock);
     lv2host::Instance b (world, pluginUri(), sampleRate, maxBlock);
     ASSERT_TRUE (a);

@@ -22,8 +22,8 @@ void runOneBlock (lv2host::Instance& plugin)
 // A host that follows the patch protocol shows what the notify port told it.
 TEST (LilvParameterValues, TheFirstBlockAnnouncesEveryParameterAtItsDeclaredDefault)
 {
-    lv2host::World world (bundlePath());
-    const auto defaults = world.declaredDefaults (pluginUri());
+    const auto world = lv2host::World::load (bundlePath());
+    const auto defaults = world->declaredDefaults (pluginUri());
     ASSERT_EQ (defaults.size(), 21u);
 
     lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
@@ -38,7 +38,7 @@ TEST (LilvParameterValues, TheFirstBlockAnnouncesEveryParameterAtItsDeclaredDefa
 
 TEST (LilvParameterValues, APatchGetAndAStateRestoreAnnounceTheValuesHeld)
 {
-    lv2host::World world (bundlePath());
+    const auto world = lv2host::World::load (bundlePath());
     std::string saved;
     {
         lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
@@ -71,8 +71,8 @@ TEST (LilvParameterValues, APatchGetAndAStateRestoreAnnounceTheValuesHeld)
 // A value that is no number means the parameter's default, as in the VST3.
 TEST (LilvParameterValues, ANonFiniteValueFromTheHostMeansTheDefault)
 {
-    lv2host::World world (bundlePath());
-    const auto defaults = world.declaredDefaults (pluginUri());
+    const auto world = lv2host::World::load (bundlePath());
+    const auto defaults = world->declaredDefaults (pluginUri());
     lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
     ASSERT_TRUE (plugin);
     runOneBlock (plugin);

@@ -73,7 +73,7 @@ class LilvTempoGrid : public ::testing::TestWithParam<GridCase>
 TEST_P (LilvTempoGrid, RepeatsStartOnTheSessionsGridAt100Bpm)
 {
     const auto& c = GetParam();
-    lv2host::World world (bundlePath());
+    const auto world = lv2host::World::load (bundlePath());
     lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
     ASSERT_TRUE (plugin);
     plugin.setParameter ("pk_amount", 1.0f);

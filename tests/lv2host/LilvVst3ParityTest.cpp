@@ -98,7 +98,7 @@ const ParityCase parityCases[]{
 
 Stereo renderLv2 (const ParityCase& c)
 {
-    lv2host::World world (bundlePath());
+    const auto world = lv2host::World::load (bundlePath());
     lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
     if (! plugin)
         return {};
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P (Settings, LilvVst3Parity, ::testing::ValuesIn (parityC
 TEST (LilvState, CrossesBetweenTheLV2AndTheVST3BothWays)
 {
     const auto& settings = parityCases[1].settings;
-    lv2host::World world (bundlePath());
+    const auto world = lv2host::World::load (bundlePath());
 
     // LV2 to VST3: what lilv's host saves, the VST3 opens with the same values.
     lv2host::Instance lv2 (world, pluginUri(), sampleRate, maxBlock);

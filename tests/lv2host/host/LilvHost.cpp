@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace lv2host
 {
@@ -72,6 +73,11 @@ TimePosition TimePosition::withBeat (std::int64_t frame, bool rolling, double qu
     return position;
 }
 
+std::shared_ptr<World> World::load (const std::string& bundlePath)
+{
+    return std::make_shared<World> (bundlePath);
+}
+
 World::World (const std::string& bundlePath) : world (lilv_world_new())
 {
     // The system's specs only; installed plug-ins stay out of this world.
@@ -130,9 +136,10 @@ std::map<std::string, float> World::declaredDefaults (const std::string& uri) co
     return defaults;
 }
 
-Instance::Instance (World& worldToUse, const std::string& pluginUri, double sampleRate, int maxBlockLength) :
-    world (worldToUse),
-    plugin (worldToUse.plugin (pluginUri)),
+Instance::Instance (std::shared_ptr<World> worldToUse, const std::string& pluginUri, double sampleRate,
+                    int maxBlockLength) :
+    world (std::move (worldToUse)),
+    plugin (world->plugin (pluginUri)),
     uri (pluginUri),
     maxBlock (maxBlockLength),
     rate (sampleRate)
@@ -170,7 +177,7 @@ Instance::Instance (World& worldToUse, const std::string& pluginUri, double samp
     controlIn.assign (atomPortBytes / sizeof (std::uint64_t), 0);
     notifyOut.assign (atomPortBytes / sizeof (std::uint64_t), 0);
 
-    LilvWorld* lilv = world.get();
+    LilvWorld* lilv = world->get();
     const auto connectSymbol = [&] (const char* symbol, void* data)
     {
         LilvNode* node = lilv_new_string (lilv, symbol);
@@ -370,7 +377,7 @@ std::string Instance::saveState()
                                                      nullptr, portValue, &values, 0, features.data());
     if (state == nullptr)
         return {};
-    char* text = lilv_state_to_string (world.get(), &urids.mapFeature, &urids.unmapFeature, state,
+    char* text = lilv_state_to_string (world->get(), &urids.mapFeature, &urids.unmapFeature, state,
                                        "urn:plinket:test:state", nullptr);
     std::string turtle = text != nullptr ? text : "";
     lilv_free (text);
@@ -380,7 +387,7 @@ std::string Instance::saveState()
 
 bool Instance::restoreState (const std::string& turtle)
 {
-    LilvState* state = lilv_state_new_from_string (world.get(), &urids.mapFeature, turtle.c_str());
+    LilvState* state = lilv_state_new_from_string (world->get(), &urids.mapFeature, turtle.c_str());
     if (state == nullptr)
         return false;
     lilv_state_restore (

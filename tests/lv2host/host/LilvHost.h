@@ -57,9 +57,12 @@ struct TimePosition
 
 // The bundle's world: lilv reads this bundle and the system's LV2 specs, never
 // other installed plug-ins, so a copy installed elsewhere cannot stand in for it.
+// Every instance shares in its world: lilv frees an instance through objects of
+// the world it came from, so freeing the world first corrupts the heap.
 class World
 {
 public:
+    static std::shared_ptr<World> load (const std::string& bundlePath);
     explicit World (const std::string& bundlePath);
     ~World();
     World (const World&) = delete;
@@ -79,7 +82,7 @@ private:
 class Instance
 {
 public:
-    Instance (World& world, const std::string& pluginUri, double sampleRate, int maxBlockLength);
+    Instance (std::shared_ptr<World> world, const std::string& pluginUri, double sampleRate, int maxBlockLength);
     ~Instance();
     Instance (const Instance&) = delete;
     Instance& operator= (const Instance&) = delete;
@@ -116,7 +119,7 @@ private:
     void readNotifyPort();
     std::string parameterUri (const std::string& parameterId) const;
 
-    World& world;
+    std::shared_ptr<World> world;
     UridMap urids;
     const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
