@@ -1,3 +1,4 @@
+#include "engine/Tempo.h"
 #include "processor/HostTransport.h"
 
 #include <gtest/gtest.h>
