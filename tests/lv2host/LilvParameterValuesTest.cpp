@@ -68,8 +68,10 @@ TEST (LilvParameterValues, APatchGetAndAStateRestoreAnnounceTheValuesHeld)
         EXPECT_FLOAT_EQ (asked.notifiedValues().at (id), value) << id << " in answer to patch:Get";
 }
 
-// A value that is no number means the parameter's default, as in the VST3.
-TEST (LilvParameterValues, ANonFiniteValueFromTheHostMeansTheDefault)
+// A value that is no number means the parameter's default, as in the VST3; a
+// value the plug-in rounds or limits, or replaces so, goes back to the host
+// in the same block, so the host never shows one the plug-in does not hold.
+TEST (LilvParameterValues, AValueThePluginDoesNotTakeAsSentIsSentBack)
 {
     const auto world = lv2host::World::load (bundlePath());
     const auto defaults = world->declaredDefaults (pluginUri());
@@ -86,9 +88,18 @@ TEST (LilvParameterValues, ANonFiniteValueFromTheHostMeansTheDefault)
         runOneBlock (plugin);
         for (const auto& [id, defaultValue] : defaults)
             plugin.setParameter (id, value);
-        plugin.askForValues();
         runOneBlock (plugin);
         for (const auto& [id, defaultValue] : defaults)
             EXPECT_FLOAT_EQ (plugin.notifiedValues().at (id), defaultValue) << id << " set to " << value;
     }
+
+    const std::map<std::string, float> sentAndHeld[] = {
+        { { "pk_seed", 7.4f }, { "pk_amount", 3.0f }, { "gain", -40.0f } },
+        { { "pk_seed", 7.0f }, { "pk_amount", 1.0f }, { "gain", -24.0f } }
+    };
+    for (const auto& [id, sent] : sentAndHeld[0])
+        plugin.setParameter (id, sent);
+    runOneBlock (plugin);
+    for (const auto& [id, held] : sentAndHeld[1])
+        EXPECT_FLOAT_EQ (plugin.notifiedValues().at (id), held) << id;
 }
