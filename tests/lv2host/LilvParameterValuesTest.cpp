@@ -66,6 +66,10 @@ TEST (LilvParameterValues, APatchGetAndAStateRestoreAnnounceTheValuesHeld)
     EXPECT_EQ (asked.setInLastBlock().size(), 21u);
     for (const auto& [id, value] : someSettings)
         EXPECT_FLOAT_EQ (asked.notifiedValues().at (id), value) << id << " in answer to patch:Get";
+
+    asked.askForValues ("mix");
+    runOneBlock (asked);
+    EXPECT_EQ (asked.setInLastBlock(), std::vector<std::string>{ "mix" });
 }
 
 // A value that is no number means the parameter's default, as in the VST3; a

@@ -261,9 +261,16 @@ void Instance::setParameter (const std::string& parameterId, float value)
                              }));
 }
 
-void Instance::askForValues()
+void Instance::askForValues (const std::string& parameterId)
 {
-    forgeEvent (forgeObject (urids, LV2_PATCH__Get, [] (LV2_Atom_Forge&) {}));
+    forgeEvent (forgeObject (urids, LV2_PATCH__Get,
+                             [&] (LV2_Atom_Forge& forge)
+                             {
+                                 if (parameterId.empty())
+                                     return;
+                                 lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
+                                 lv2_atom_forge_urid (&forge, urids.map (parameterUri (parameterId)));
+                             }));
 }
 
 void Instance::tellPosition (const TimePosition& position)

@@ -91,7 +91,8 @@ public:
 
     // Queued for the next block, as the host's messages in its control port.
     void setParameter (const std::string& parameterId, float value);
-    void askForValues();
+    // patch:Get for every parameter, or for the one with this id.
+    void askForValues (const std::string& parameterId = {});
     void tellPosition (const TimePosition& position);
 
     // The host's bypass: lv2:enabled 0 bypasses.
