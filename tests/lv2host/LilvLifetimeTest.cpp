@@ -55,9 +55,11 @@ TEST (LilvLifetime, LoadsRunsFreesAndUnloadsTheBundleManyTimesInOneProcess)
     }
 }
 
-// The C++ runtime's unique symbols keep the library mapped after its last
-// dlclose; the plug-in relies on that (the framework's process-wide objects
-// outlive its instances), so a reload finds it in place rather than reloaded.
+// The library keeps the C++ runtime's unique (STB_GNU_UNIQUE) symbols, which
+// keep it mapped after its last dlclose, so a host reloading the bundle finds
+// the framework's process-wide objects in place. Built with -fno-gnu-unique it
+// unloads and reloads cleanly as well, but only by compiling the code both
+// formats share differently, and hosts keep a plug-in's library for a session.
 TEST (LilvLifetime, TheLibraryStaysResidentAfterItsWorldIsFreed)
 {
     renderInAWorldOfItsOwn (0.5f);
