@@ -1,5 +1,5 @@
-#include "engine/Tempo.h"
 #include "processor/HostTransport.h"
+#include "engine/Tempo.h"
 
 #include <gtest/gtest.h>
 
