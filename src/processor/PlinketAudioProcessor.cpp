@@ -42,8 +42,8 @@ bool PlinketAudioProcessor::producesMidi() const
 }
 
 // The LV2 wrapper writes the host's enabled port into the bypass parameter in
-// every block, which would undo the plug-in's own Bypass (its pill, automation,
-// presets and state). In LV2, Bypass is therefore an ordinary parameter and the
+// every block, which would undo the plug-in's own Bypass (its pill, automation
+// and state). In LV2, Bypass is therefore an ordinary parameter and the
 // host's bypass arrives through processBlockBypassed; either one bypasses.
 juce::AudioProcessorParameter* PlinketAudioProcessor::getBypassParameter() const
 {
