@@ -106,7 +106,7 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // Read in every block, bypassed or not, so no position a host tells once is missed.
     const auto transport = hostTransport.forBlock (getPlayHead(), numSamples, currentSampleRate);
 
-    const bool bypassOn = isOn (ParameterKey::bypass);
+    const bool bypassOn = isOn (ParameterKey::bypass) || bypassedByHost;
     if (bypassOn && bypassMix >= 1.0f)
     {
         bypassEngaged = true;

@@ -2,7 +2,7 @@
 
 namespace
 {
-std::optional<HostTransport::Position> toldBy (juce::AudioPlayHead* playHead)
+std::optional<HostTransport::Position> toldBy (juce::AudioPlayHead* playHead, double lastTempo)
 {
     if (playHead == nullptr)
         return std::nullopt;
@@ -12,8 +12,8 @@ std::optional<HostTransport::Position> toldBy (juce::AudioPlayHead* playHead)
         return std::nullopt;
 
     HostTransport::Position position;
-    if (const auto tempo = info->getBpm())
-        position.bpm = *tempo;
+    const auto hostTempo = info->getBpm();
+    position.bpm = hostTempo ? tempo::limited (*hostTempo, lastTempo) : lastTempo;
 
     // Without a beat position the engine cannot lock to the host, so it runs free.
     if (const auto hostPpq = info->getPpqPosition())
@@ -33,7 +33,7 @@ void HostTransport::reset() noexcept
 
 HostTransport::Position HostTransport::forBlock (juce::AudioPlayHead* playHead, int numSamples, double sampleRate)
 {
-    if (const auto position = toldBy (playHead))
+    if (const auto position = toldBy (playHead, next.bpm))
     {
         next = *position;
         told = true;
