@@ -1,5 +1,7 @@
 #include "HostTransport.h"
 
+#include <cmath>
+
 namespace
 {
 std::optional<HostTransport::Position> toldBy (juce::AudioPlayHead* playHead, double lastTempo)
@@ -12,8 +14,10 @@ std::optional<HostTransport::Position> toldBy (juce::AudioPlayHead* playHead, do
         return std::nullopt;
 
     HostTransport::Position position;
+    // A tempo outside the clock's range is passed on as told: the position moves at
+    // it, and the clock, which holds it at its range's end, allows for the drift.
     const auto hostTempo = info->getBpm();
-    position.bpm = hostTempo ? tempo::limited (*hostTempo, lastTempo) : lastTempo;
+    position.bpm = hostTempo && std::isfinite (*hostTempo) ? *hostTempo : lastTempo;
 
     // Without a beat position the engine cannot lock to the host, so it runs free.
     if (const auto hostPpq = info->getPpqPosition())

@@ -45,16 +45,17 @@ constexpr auto infinity = std::numeric_limits<double>::infinity();
 } // namespace
 
 // The tempo a block runs at after the host told 100 BPM and then a second position.
-TEST (HostTransport, KeepsTheLastGoodTempoAndHoldsOneOutOfRangeAtItsEnd)
+TEST (HostTransport, KeepsTheLastGoodTempoAndPassesOnAnyOtherAsTold)
 {
     const TempoCase cases[] = {
         { "no tempo told", std::nullopt, 100.0 },
         { "NaN", std::numeric_limits<double>::quiet_NaN(), 100.0 },
         { "+infinity", infinity, 100.0 },
         { "-infinity", -infinity, 100.0 },
-        { "far too fast", 4000.0, tempo::fastest },
-        { "far too slow", 0.5, tempo::slowest },
-        { "zero", 0.0, tempo::slowest },
+        // The clock holds these at its range's ends; the host's position moves at them.
+        { "far too fast", 4000.0, 4000.0 },
+        { "far too slow", 0.5, 0.5 },
+        { "zero", 0.0, 0.0 },
         { "a tempo in range", 133.0, 133.0 },
     };
 
