@@ -41,8 +41,8 @@ public:
     void listen (const float* left, const float* right, int numSamples) noexcept;
 
     // Set to 1 by every repeat and step effect, decaying over 60 ms: what the editor flashes.
-    float flashLevel() const noexcept { return light.flash; }
-    EventKind eventKind() const noexcept { return light.kind; }
+    float flashLevel() const noexcept { return light.flash(); }
+    EventKind eventKind() const noexcept { return light.kind(); }
 
     // Hears a NaN or infinity from an upstream plug-in as silence, and limits a finite
     // sample far beyond any real level (a damaged upstream buffer), as the engine's
@@ -91,7 +91,6 @@ private:
 
     // Output stage
     float dryGate = 1.0f;
-    double flashDecay = 0.999;
 
     JUCE_DECLARE_NON_COPYABLE (RepeatEngine)
 };

@@ -115,7 +115,7 @@ void SliceVoice::start (const BlockClock& clock, const Start& where, juce::Rando
 
     reading.slice.start = ownSlice.start;
 
-    light.kind = kindOfVoice (tape.engaged, shaping.glideOn, pitchShifted, reverseChosen);
+    light.show (kindOfVoice (tape.engaged, shaping.glideOn, pitchShifted, reverseChosen));
 
     nextRepeat();
 
@@ -186,7 +186,7 @@ void SliceVoice::nextRepeat() noexcept
     else
         clickScan.stop();
 
-    light.flash = 1.0f;
+    light.relight();
     shaper.startRepeat();
 }
 
@@ -246,7 +246,7 @@ void SliceVoice::stop() noexcept
     repeatLength = 0;
     voiceElapsed = 0;
     voiceLength = 0;
-    light.kind = EventKind::none;
+    light.show (EventKind::none);
     firstPass = false;
     startedFromDry = true;
 }
