@@ -50,8 +50,7 @@ void RepeatEngine::reset()
     repeatFilter.reset();
     stepEffects.reset();
 
-    stepRandom.setSeed (currentSeed);
-    voiceRandom.setSeed ((juce::int64) currentSeed * 7919 + 13);
+    dice.reset();
 }
 
 void RepeatEngine::stopForBypass() noexcept
@@ -77,11 +76,7 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
 {
     settings = newSettings.withinRanges();
 
-    if (settings.seed != currentSeed)
-    {
-        currentSeed = settings.seed;
-        stepRandom.setSeed (currentSeed);
-    }
+    dice.followSeed (settings.seed);
 
     shaping.follow (settings);
 

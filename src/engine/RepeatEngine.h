@@ -7,6 +7,7 @@
 #include "Shaping.h"
 #include "SliceVoice.h"
 #include "StepClock.h"
+#include "StepDice.h"
 #include "StepEffectsPlayer.h"
 #include "SweepFilter.h"
 
@@ -69,9 +70,7 @@ private:
     Shaping shaping;
     double sampleRate = 48000.0;
     bool prepared = false;
-    int currentSeed = 42;
-    juce::Random stepRandom;
-    juce::Random voiceRandom;
+    StepDice dice;
 
     // The parts
     CaptureRing ring;

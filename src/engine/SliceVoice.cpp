@@ -47,7 +47,7 @@ void SliceVoice::reset() noexcept
     reading.slice.start = 0;
 }
 
-void SliceVoice::start (const BlockClock& clock, const Start& where, juce::Random& voiceRandom) noexcept
+void SliceVoice::start (const BlockClock& clock, const Start& where, StepDice& dice) noexcept
 {
     const bool wasBusy = active || tail.isActive();
     const int stepLength = ring.sliceFor (clock.stepSamples);
@@ -100,18 +100,8 @@ void SliceVoice::start (const BlockClock& clock, const Start& where, juce::Rando
     repeatIndex = -1;
     active = true;
     firstPass = true;
-    tape.engaged = false;
-    tape.slowing = false;
-    tape.travelled = 0.0;
     startedFromDry = where.dryGate > 0.999f;
-
-    if (shaping.tapeOn)
-    {
-        const float a = voiceRandom.nextFloat();
-        const float b = voiceRandom.nextFloat();
-        tape.engaged = a < settings.tape;
-        tape.slowing = b < 0.5f;
-    }
+    tape = shaping.tapeOn ? dice.drawTape (settings.tape) : TapeMotion{};
 
     reading.slice.start = ownSlice.start;
 

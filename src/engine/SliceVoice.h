@@ -9,6 +9,7 @@
 #include "Shaping.h"
 #include "SliceRead.h"
 #include "StepClock.h"
+#include "StepDice.h"
 #include "TailVoice.h"
 
 #include <juce_core/juce_core.h>
@@ -39,7 +40,7 @@ public:
     void prepare (double newSampleRate);
     void reset() noexcept;
 
-    void start (const BlockClock& clock, const Start& where, juce::Random& voiceRandom) noexcept;
+    void start (const BlockClock& clock, const Start& where, StepDice& dice) noexcept;
     bool isActive() const noexcept { return active; }
 
     // Whether the voice is in the last few samples of its last repeat, where a new

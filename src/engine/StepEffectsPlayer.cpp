@@ -37,7 +37,7 @@ void StepEffectsPlayer::switchTo (bool shouldBeOn, int fadeLength, bool atOnce) 
 }
 
 EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double stepSamples, int writeIndex, float r2,
-                                              juce::Random& voiceRandom, const EngineSettings& settings,
+                                              StepDice& dice, const EngineSettings& settings,
                                               const Shaping& shaping) noexcept
 {
     const int slice = ring.sliceFor (stepSamples);
@@ -49,13 +49,9 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double st
 
     if (shaping.tapeOn)
     {
-        const float a = voiceRandom.nextFloat();
-        const float b = voiceRandom.nextFloat();
-        if (a < settings.tape)
-        {
+        effect.tape = dice.drawTape (settings.tape);
+        if (effect.tape.engaged)
             effect.kind = Kind::tape;
-            effect.tape.slowing = b < 0.5f;
-        }
     }
 
     if (effect.kind == Kind::none)

@@ -5,6 +5,7 @@
 #include "EngineSettings.h"
 #include "Shaping.h"
 #include "SliceRead.h"
+#include "StepDice.h"
 #include "SweepFilter.h"
 
 #include <juce_core/juce_core.h>
@@ -35,9 +36,8 @@ public:
 
     // Decides the effect of the step of `stepSamples` starting at `writeIndex` and
     // tells what started.
-    EventKind startAtBoundary (const CaptureRing& ring, double stepSamples, int writeIndex, float r2,
-                               juce::Random& voiceRandom, const EngineSettings& settings,
-                               const Shaping& shaping) noexcept;
+    EventKind startAtBoundary (const CaptureRing& ring, double stepSamples, int writeIndex, float r2, StepDice& dice,
+                               const EngineSettings& settings, const Shaping& shaping) noexcept;
 
     // Acts on one output sample, `progress` of the way through the step.
     void process (const CaptureRing& ring, float& outL, float& outR, double progress, const EngineSettings& settings,
