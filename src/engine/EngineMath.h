@@ -32,10 +32,18 @@ inline float raisedCosine (double phase) noexcept
     return (float) (0.5 - 0.5 * std::cos (std::numbers::pi * phase));
 }
 
-// The pitch setting spans two octaves down to two octaves up around its middle.
+inline constexpr double semitonesPerOctave = 12.0;
+
+// The pitch setting spans two octaves, one down to one up, around its middle.
+namespace pitchControl
+{
+inline constexpr double middle = 0.5;
+inline constexpr double spanSemitones = 2.0 * semitonesPerOctave;
+} // namespace pitchControl
+
 inline double semitonesOf (float pitch) noexcept
 {
-    return ((double) pitch - 0.5) * 24.0;
+    return ((double) pitch - pitchControl::middle) * pitchControl::spanSemitones;
 }
 
 // Within a quarter semitone a voice still plays at its ratio but counts as unpitched.

@@ -58,7 +58,7 @@ float PlinketAudioProcessor::getParameterValue (ParameterKey key) const noexcept
 
 bool PlinketAudioProcessor::isOn (ParameterKey key) const noexcept
 {
-    return getParameterValue (key) > 0.5f;
+    return isToggleOn (getParameterValue (key));
 }
 
 bool PlinketAudioProcessor::hasEditor() const

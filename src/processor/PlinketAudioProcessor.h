@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/ParameterTable.h"
 #include "engine/RepeatEngine.h"
 #include "presets/PresetManager.h"
 #include "processor/HostTransport.h"
 #include "processor/NonFiniteValueGuard.h"
-#include "processor/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
