@@ -37,6 +37,9 @@ public:
         return written;
     }
 
+    // How many samples from `start` up to `latest`, both recorded, the ring holds.
+    int recordedSince (int start, int latest) const noexcept { return (latest - start + size) % size + 1; }
+
     // A voice replays its slice for two steps while the input records on; a slice of
     // at most a third of the ring is still there, unrecorded over, when the voice ends.
     int longestSlice() const noexcept { return std::max (shortestSlice, size / 3); }

@@ -58,10 +58,14 @@ void SliceVoice::start (const BlockClock& clock, const Start& where, StepDice& d
 
     // A pitched voice that follows straight on from another replays the previous
     // slice, pitched, in place of its live pass, so the pitched sound carries on
-    // instead of falling back to the unpitched input for a repeat.
-    reuseLastSlice = (wasBusy || ! where.fromDry()) && hasLastSlice && shifted && ownSlice.length >= 2 * baseFadeLength;
-    lastSlice.start = ownSlice.start;
-    lastSlice.length = ownSlice.length;
+    // instead of falling back to the unpitched input for a repeat. Only as much of
+    // it as the input has recorded: a voice let go soon after it started leaves a
+    // slice the input has not finished, and reading on past the write position
+    // would play what was recorded ten seconds before.
+    lastSlice = { .start = ownSlice.start,
+                  .length = std::min (ownSlice.length, ring.recordedSince (ownSlice.start, where.writeIndex)) };
+    reuseLastSlice =
+        (wasBusy || ! where.fromDry()) && hasLastSlice && shifted && lastSlice.length >= 2 * baseFadeLength;
     reverseChosen = where.reverse;
     hasLastSlice = true;
     reading.slice.reversed = false;
