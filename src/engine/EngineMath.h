@@ -32,6 +32,19 @@ inline float raisedCosine (double phase) noexcept
     return (float) (0.5 - 0.5 * std::cos (std::numbers::pi * phase));
 }
 
+// The gain of a reader x samples into a slice that it wraps around: a raised
+// cosine of `window` samples closes the slice's end and, once the reader has
+// wrapped, reopens its start, so the jump between them is not heard.
+inline float wrapWindow (double x, int sliceLength, int window, bool wrapped) noexcept
+{
+    const double toSliceEnd = sliceLength - x;
+    if (toSliceEnd < window)
+        return raisedCosine (toSliceEnd / window);
+    if (x < window && wrapped)
+        return raisedCosine (x / window);
+    return 1.0f;
+}
+
 // The pitch setting spans two octaves down to two octaves up around its middle.
 inline double semitonesOf (float pitch) noexcept
 {

@@ -2,6 +2,9 @@
 
 #include "EngineMath.h"
 
+#include <algorithm>
+#include <cmath>
+
 void ReleasedVoices::clear() noexcept
 {
     for (auto& voice : voices)
@@ -9,8 +12,19 @@ void ReleasedVoices::clear() noexcept
     playing = 0;
 }
 
-void ReleasedVoices::add (const ReleasedVoice& voice) noexcept
+// A release never wraps within its slice, where its read would jump: its fade ends
+// by the slice's end. The voice it came from was fading out towards that end
+// already, or closing it under a wrap window.
+void ReleasedVoices::add (ReleasedVoice voice) noexcept
 {
+    if (voice.rate > 0.0)
+    {
+        const double samplesToSliceEnd = std::ceil ((voice.sliceLength - voice.origin) / voice.rate);
+        voice.length = (int) std::min ((double) voice.length, samplesToSliceEnd);
+    }
+    if (voice.length <= 0)
+        return;
+
     claimSlot() = voice;
     ++playing;
 }

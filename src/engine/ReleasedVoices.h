@@ -21,15 +21,18 @@ struct ReleasedVoice
 };
 
 // A retrigger never cuts what plays: the voice and the tail it lets go of fade out
-// from where they stood while whatever plays next fades in. Retriggers can come
-// every block (the fade into bypass), faster than a release fades; when every slot
-// is taken the quietest release gives way.
+// from where they stood while whatever plays next fades in. A retrigger lets go of
+// two at most, and a release lasts a few milliseconds; only retriggers closer
+// together than that, over and over, take every slot, and then the quietest
+// release gives way.
 class ReleasedVoices
 {
 public:
+    static constexpr int slots = 8;
+
     void clear() noexcept;
     bool anyPlaying() const noexcept { return playing > 0; }
-    void add (const ReleasedVoice& voice) noexcept;
+    void add (ReleasedVoice voice) noexcept;
 
     // Adds every release's next sample to the wet pair.
     void render (const CaptureRing& ring, float& wetL, float& wetR) noexcept
@@ -42,7 +45,6 @@ private:
     void play (const CaptureRing& ring, float& wetL, float& wetR) noexcept;
     ReleasedVoice& claimSlot() noexcept;
 
-    static constexpr int slots = 4;
     std::array<ReleasedVoice, slots> voices;
     int playing = 0;
 };

@@ -47,11 +47,31 @@ void RepeatEngine::reset()
     pendingTrigger = false;
     light = {};
     prevHold = false;
+    awaitingFirstSettings = true;
     repeatFilter.reset();
     stepEffects.reset();
 
     stepRandom.setSeed (currentSeed);
     voiceRandom.setSeed ((juce::int64) currentSeed * 7919 + 13);
+}
+
+void RepeatEngine::stopForBypass() noexcept
+{
+    voice.reset();
+    stepEffects.stopAll();
+    repeatFilter.reset();
+    pendingTrigger = false;
+    dryGate = 1.0f;
+    light = {};
+}
+
+void RepeatEngine::listen (const float* left, const float* right, int numSamples) noexcept
+{
+    if (ring.length() <= 0)
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+        ring.record (left[i], right != nullptr ? right[i] : left[i]);
 }
 
 void RepeatEngine::applySettings (const EngineSettings& newSettings)
@@ -106,14 +126,20 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
         retriggerRequested = true;
     prevHold = settings.hold;
 
-    if (prevRepeatOn && ! settings.repeatOn)
+    if (awaitingFirstSettings)
     {
-        voice.releaseWithTail();
+        stepEffects.switchTo (! settings.repeatOn, shaping.fadeLength, true);
     }
-    else if (! prevRepeatOn && settings.repeatOn)
+    else if (prevRepeatOn != settings.repeatOn)
     {
-        stepEffects.clear();
+        if (! settings.repeatOn)
+        {
+            voice.releaseWithTail();
+            pendingTrigger = false;
+        }
+        stepEffects.switchTo (! settings.repeatOn, shaping.fadeLength, false);
     }
+    awaitingFirstSettings = false;
     prevRepeatOn = settings.repeatOn;
 
     settings.amount = limited (settings.amount, 0.0f, 1.0f);
@@ -160,8 +186,9 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
         float outL = throughDryGate (wetL, dryL);
         float outR = throughDryGate (wetR, dryR);
 
-        if (! settings.repeatOn)
-            stepEffects.process (ring, outL, outR, stepClock.progressThroughStep (clock), settings, shaping);
+        if (! settings.repeatOn || stepEffects.isHeard())
+            stepEffects.process (ring, outL, outR, stepClock.progressThroughStep (clock), clock.stepSamples, settings,
+                                 shaping);
 
         stepClock.advance (clock);
 

@@ -34,6 +34,12 @@ public:
     void requestRetrigger() noexcept { retriggerRequested = true; }
     void process (float* left, float* right, int numSamples, double bpm, double ppqPosition, bool isPlaying);
 
+    // While the processor's bypass hides the engine entirely: the first such block
+    // stops everything that plays (no one hears it go), and from then on the input
+    // is only recorded, so that a repeat after bypass replays what the listener heard.
+    void stopForBypass() noexcept;
+    void listen (const float* left, const float* right, int numSamples) noexcept;
+
     // Set to 1 by every repeat and step effect, decaying over 60 ms: what the editor flashes.
     float flashLevel() const noexcept { return light.flash; }
     EventKind eventKind() const noexcept { return light.kind; }
@@ -81,6 +87,7 @@ private:
     bool pendingTrigger = false;
     bool prevHold = false;
     bool prevRepeatOn = true;
+    bool awaitingFirstSettings = true; // the first settings after a reset switch modes at once
 
     // Output stage
     float dryGate = 1.0f;

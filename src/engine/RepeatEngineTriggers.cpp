@@ -38,6 +38,8 @@ void RepeatEngine::serveRetrigger (const BlockClock& clock) noexcept
     const bool withDice = retriggerWithDice;
     retriggerRequested = false;
     retriggerWithDice = false;
+    // Every retrigger decides afresh; one it replaced must not fire later.
+    pendingTrigger = false;
     voice.releaseWithTail();
 
     bool trig = true;

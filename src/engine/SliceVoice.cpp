@@ -171,6 +171,7 @@ void SliceVoice::nextRepeat() noexcept
     repeatPos = 0;
     attackOrigin = 0;
     rate = repeatRate (length);
+    readsPastSliceEnd = (repeatLength - 1) * rate >= playLength;
     readStart = replaysLastSlice ? lastSliceStart : sliceStart;
     tapePos = 0.0;
     repeatFade = std::max (1, std::min (shaping.fadeLength, repeatLength / 2));
@@ -242,6 +243,7 @@ double SliceVoice::repeatRate (int length) const noexcept
 void SliceVoice::stop() noexcept
 {
     active = false;
+    clickScan.stop();
     rate = 1.0;
     pitchRatio = 1.0;
     repeatIndex = 0;
@@ -254,15 +256,25 @@ void SliceVoice::stop() noexcept
     startedFromDry = true;
 }
 
+// A tape reads at a changing speed that the tail cannot follow; its end fades from
+// where the tape stands at the speed it has.
 void SliceVoice::handOverToTail() noexcept
 {
+    if (inTapeMode())
+    {
+        released.add (currentRead (repeatLength - repeatPos));
+        return;
+    }
+
     tail.takeOver ({ .start = sliceStart,
                      .sliceLength = sliceLength,
                      .reversed = voiceReversed,
                      .rate = rate,
                      .fade = repeatFade,
                      .pos = repeatPos,
-                     .end = repeatLength });
+                     .end = repeatLength,
+                     .level = shapeGain,
+                     .wrapWindow = wrapsItsSlice() ? wrapWindowLength() : 0 });
 }
 
 void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
@@ -271,9 +283,10 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
     float sL, sR;
     ring.read (ring.positionInSlice (readStart, playLength, voiceReversed, position.x), sL, sR);
 
+    punchBoost = 1.0f;
     float env = repeatEnvelope() * position.level;
-    if (shaping.fadeOn && ! firstPass)
-        env *= fadeAcrossVoice();
+    const float acrossVoice = shaping.fadeOn && ! firstPass ? fadeAcrossVoice() : 1.0f;
+    env *= acrossVoice;
     if (shaping.crushOn && ! firstPass)
         crush (sL, sR);
     const float wrapGain = applyWrapWindow (sL, sR, position.x);
@@ -288,6 +301,7 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
         sR *= declickGain;
     }
     voiceGain = env * wrapGain * declickGain;
+    shapeGain = position.level * acrossVoice * punchBoost * declickGain;
 
     advance (wetL, wetR, sL, sR);
 }
@@ -342,32 +356,36 @@ void SliceVoice::advance (float& wetL, float& wetR, float sL, float sR) noexcept
         nextRepeat();
 }
 
-// The voice fades out over the crossfade length from the gain and the read position
-// of its next sample, reading on at its present speed.
+// Where the voice's next sample reads, at the gain of its latest sample, fading
+// out over `fadeLength` while it reads on at its present speed.
+ReleasedVoice SliceVoice::currentRead (int fadeLength) const noexcept
+{
+    double x = 0.0, speed = rate;
+    if (inTapeMode())
+    {
+        speed = tapeSpeed() * pitchRatio;
+        x = remainderWithin (tapePos, playLength);
+    }
+    else
+    {
+        x = remainderWithin (repeatPos * rate, playLength);
+    }
+
+    return { .start = readStart,
+             .sliceLength = playLength,
+             .reversed = voiceReversed,
+             .origin = x,
+             .rate = speed,
+             .level = voiceGain,
+             .pos = 0,
+             .length = fadeLength };
+}
+
+// The voice fades out over the crossfade length from where it stands.
 void SliceVoice::release() noexcept
 {
     if (active && playLength > 0 && voiceGain > 0.0f)
-    {
-        double x = 0.0, speed = rate;
-        if (inTapeMode())
-        {
-            speed = tapeSpeed() * pitchRatio;
-            x = remainderWithin (tapePos, playLength);
-        }
-        else
-        {
-            x = remainderWithin (repeatPos * rate, playLength);
-        }
-
-        released.add ({ .start = readStart,
-                        .sliceLength = playLength,
-                        .reversed = voiceReversed,
-                        .origin = x,
-                        .rate = speed,
-                        .level = voiceGain,
-                        .pos = 0,
-                        .length = shaping.fadeLength });
-    }
+        released.add (currentRead (shaping.fadeLength));
 
     stop();
 }

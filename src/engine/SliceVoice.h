@@ -101,6 +101,9 @@ private:
     float fadeAcrossVoice() const noexcept;
     void crush (float& sL, float& sR) noexcept;
     float applyWrapWindow (float& sL, float& sR, double x) const noexcept;
+    bool wrapsItsSlice() const noexcept { return (rate > 1.0 || inTapeMode() || readsPastSliceEnd) && playLength >= 2; }
+    int wrapWindowLength() const noexcept { return std::min (shaping.baseFadeLength, playLength / 2); }
+    ReleasedVoice currentRead (int fadeLength) const noexcept;
 
     const CaptureRing& ring;
     const EngineSettings& settings;
@@ -134,6 +137,7 @@ private:
     int voiceElapsed = 0;
     int voiceLength = 0;
     double rate = 1.0;
+    bool readsPastSliceEnd = false; // the repeat wraps within its slice at least once
     bool tapeStop = false;
     bool tapeSlowing = false;
     double tapePos = 0.0;
@@ -144,6 +148,10 @@ private:
     float punchEnvelope = 0.0f;
     int attackOrigin = 0;   // the repeat position the current repeat's fade-in counts from
     float voiceGain = 0.0f; // the gain of the latest sample, where a release takes over
+    // What the latest sample's gain held besides its fades and wrap window (tape
+    // speed, fade across the voice, punch, declick dips), which a tail carries on with.
+    float shapeGain = 1.0f;
+    float punchBoost = 1.0f;
     double crushPhase = 1.0;
     float crushHeldLeft = 0.0f, crushHeldRight = 0.0f;
 };

@@ -10,7 +10,8 @@ float SliceVoice::punchedEnvelope (float attackPosition, float remaining) noexce
 {
     const float fadeOut = std::min (remaining / (float) repeatFade, 1.0f);
     const float fadeIn = std::min (attackPosition / (float) std::min (repeatFade, shaping.punchAttack), 1.0f);
-    const float env = std::min (fadeOut, fadeIn) * (1.0f + punchEnvelope * shaping.punchAmount);
+    punchBoost = 1.0f + punchEnvelope * shaping.punchAmount;
+    const float env = std::min (fadeOut, fadeIn) * punchBoost;
     punchEnvelope *= shaping.punchDecay;
     return env;
 }
@@ -42,24 +43,17 @@ void SliceVoice::crush (float& sL, float& sR) noexcept
     sR = crushHeldRight;
 }
 
-// A repeat that reads faster than real time wraps inside its slice; these windows
-// close the slice end and reopen its start after each wrap, so the jump is not heard.
+// A repeat that reads past its slice's end wraps inside the slice: faster than real
+// time, as a tape, or a repeat longer than its slice (a remainder added to the last
+// one, a shorter slice replayed). These windows close the slice end and reopen its
+// start after each wrap, so the jump is not heard.
 float SliceVoice::applyWrapWindow (float& sL, float& sR, double x) const noexcept
 {
-    const bool tape = inTapeMode();
-    if (! (rate > 1.0 || tape) || playLength <= 2 * shaping.baseFadeLength)
+    if (! wrapsItsSlice())
         return 1.0f;
 
-    const double window = shaping.baseFadeLength;
-    const double toSliceEnd = playLength - x;
-    const bool wrapped = tape ? tapePos >= playLength : repeatPos * rate >= playLength;
-
-    float gain = 1.0f;
-    if (toSliceEnd < window)
-        gain = raisedCosine (toSliceEnd / window);
-    else if (x < window && wrapped)
-        gain = raisedCosine (x / window);
-
+    const bool wrapped = inTapeMode() ? tapePos >= playLength : repeatPos * rate >= playLength;
+    const float gain = wrapWindow (x, playLength, wrapWindowLength(), wrapped);
     sL *= gain;
     sR *= gain;
     return gain;

@@ -32,6 +32,7 @@ void StepClock::reset() noexcept
 BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate rate, TriggerPattern pattern,
                                 SliceLength length) const noexcept
 {
+    const double hostBpm = bpm;
     bpm = tempo::limited (bpm);
 
     const bool freeRate = rate == StepRate::free;
@@ -47,6 +48,8 @@ BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate
         clock.stepBeats *= 2.0 / 3.0;
 
     clock.beatsPerSample = bpm / (sampleRate * 60.0);
+    if (std::isfinite (hostBpm))
+        clock.hostDrift = std::abs (hostBpm - bpm) / (sampleRate * 60.0);
     const double syncStep = (60.0 / bpm) * clock.stepBeats * sampleRate;
     clock.freeStep = freeRate ? sampleRate * freeStepSeconds : sampleRate * clock.stepBeats * 0.5;
     clock.stepSamples = clock.synced ? syncStep : clock.freeStep;
@@ -63,12 +66,13 @@ StepClock::HostChange StepClock::follow (const BlockClock& clock, int numSamples
     {
         if (! wasSynced)
             change = HostChange::started;
-        else if (std::abs (clock.ppq - expectedPpq) > 64.0 * clock.beatsPerSample)
+        else if (std::abs (clock.ppq - expectedPpq) > 64.0 * clock.beatsPerSample + lastBlockDrift)
             change = HostChange::jumped;
     }
 
     wasSynced = clock.synced;
     expectedPpq = clock.ppq + numSamples * clock.beatsPerSample;
+    lastBlockDrift = numSamples * clock.hostDrift;
     return change;
 }
 

@@ -14,6 +14,9 @@ struct BlockClock
     double ppq = 0.0;
     double stepBeats = 0.5;
     double beatsPerSample = 0.0;
+    // How much faster or slower than the clock, in beats per sample, the host's
+    // position moves when its tempo lies outside the clock's range.
+    double hostDrift = 0.0;
     double stepSamples = 0.0;
     double samplesPerBeat = 24000.0;
     double freeStep = 0.0;
@@ -90,4 +93,5 @@ private:
     int64_t samplesSinceStep = 0;
     bool wasSynced = false;
     double expectedPpq = -1.0e9;
+    double lastBlockDrift = 0.0; // how far the host may have drifted from expectedPpq
 };

@@ -8,16 +8,32 @@
 void StepEffectsPlayer::reset() noexcept
 {
     clear();
-    filter.reset();
+    on = false;
+    presence = 0.0f;
+}
+
+void StepEffectsPlayer::stopAll() noexcept
+{
+    clear();
+    presence = on ? 1.0f : 0.0f;
 }
 
 void StepEffectsPlayer::clear() noexcept
 {
-    effect = Effect::none;
-    pos = 0;
-    length = 0;
-    phase = 0.0;
-    ratio = 1.0;
+    current = {};
+    fadingEffects = {};
+    fadingCount = 0;
+    filter.reset();
+}
+
+void StepEffectsPlayer::switchTo (bool shouldBeOn, int fadeLength, bool atOnce) noexcept
+{
+    on = shouldBeOn;
+    presenceStep = 1.0f / (float) std::max (1, fadeLength);
+    if (atOnce)
+        presence = on ? 1.0f : 0.0f;
+    if (presence <= 0.0f)
+        clear();
 }
 
 EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, int slice, int writeIndex, float r2,
@@ -27,8 +43,8 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, int slice
     const double semitones = semitonesOf (settings.pitch);
     const bool shifted = isShifted (semitones);
 
-    effect = Effect::none;
-    slowing = false;
+    handOver();
+    auto& effect = current;
 
     if (shaping.tapeOn)
     {
@@ -36,47 +52,118 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, int slice
         const float b = voiceRandom.nextFloat();
         if (a < settings.tape)
         {
-            effect = Effect::tape;
-            slowing = b < 0.5f;
+            effect.kind = Kind::tape;
+            effect.slowing = b < 0.5f;
         }
     }
 
-    if (effect == Effect::none)
+    if (effect.kind == Kind::none)
     {
         if (r2 < settings.reverseChance)
-            effect = Effect::reverse;
+            effect.kind = Kind::reverse;
         else if (shifted)
-            effect = Effect::pitch;
+            effect.kind = Kind::pitch;
         else
             return EventKind::none;
 
-        start = (int) ring.wrap ((double) writeIndex - slice);
+        effect.start = (int) ring.wrap ((double) writeIndex - slice);
     }
 
-    length = slice;
-    pos = 0;
-    phase = 0.0;
-    ratio = shifted ? std::pow (2.0, semitones / 12.0) : 1.0;
-    writeStart = writeIndex;
+    effect.length = slice;
+    effect.pos = 0;
+    effect.phase = 0.0;
+    effect.ratio = shifted ? std::pow (2.0, semitones / 12.0) : 1.0;
+    effect.writeStart = writeIndex;
+    effect.progress = 0.0;
+    const double fastestRatio =
+        effect.ratio * (shaping.glideOn ? std::pow (2.0, std::max (0.0f, settings.glide)) : 1.0);
+    effect.wraps = effect.kind != Kind::tape && fastestRatio > 1.0;
 
-    if (effect == Effect::tape)
+    if (effect.kind == Kind::tape)
         return EventKind::tape;
-    return effect == Effect::reverse ? EventKind::reversedRepeat : EventKind::pitchedRepeat;
+    return effect.kind == Kind::reverse ? EventKind::reversedRepeat : EventKind::pitchedRepeat;
 }
 
-void StepEffectsPlayer::process (const CaptureRing& ring, float& outL, float& outR, double progress,
+// A boundary ends the effect of the step before. Mostly it has faded out by then;
+// one that a boundary comes early for (a tempo change, a jump) fades out from
+// where it stands under the next one.
+void StepEffectsPlayer::handOver() noexcept
+{
+    if (current.isPlaying())
+    {
+        // A free slot, or else the one furthest through its fade.
+        auto* slot = &fadingEffects.front();
+        for (auto& fading : fadingEffects)
+            if (! fading.effect.isPlaying() || (slot->effect.isPlaying() && fading.pos > slot->pos))
+                slot = &fading;
+        if (! slot->effect.isPlaying())
+            ++fadingCount;
+        *slot = { .effect = current };
+    }
+    current = {};
+}
+
+float StepEffectsPlayer::blendOf (const Effect& effect, const Shaping& shaping) noexcept
+{
+    return std::clamp ((float) std::min (effect.pos, effect.length - 1 - effect.pos) / (float) shaping.baseFadeLength,
+                       0.0f, 1.0f);
+}
+
+void StepEffectsPlayer::process (const CaptureRing& ring, float& outL, float& outR, double progress, double stepSamples,
                                  const EngineSettings& settings, const Shaping& shaping) noexcept
 {
-    if (effect != Effect::none && pos < length)
+    if (presence >= 1.0f && on)
     {
-        float sL, sR, level;
-        read (ring, progress, sL, sR, level, settings, shaping);
+        applyEffects (ring, outL, outR, progress, stepSamples, settings, shaping);
+        return;
+    }
 
-        const float blend =
-            std::clamp ((float) std::min (pos, length - 1 - pos) / (float) shaping.baseFadeLength, 0.0f, 1.0f);
+    float effectL = outL, effectR = outR;
+    applyEffects (ring, effectL, effectR, progress, stepSamples, settings, shaping);
+    movePresence();
+    outL += (effectL - outL) * presence;
+    outR += (effectR - outR) * presence;
+    if (presence <= 0.0f)
+        clear();
+}
+
+void StepEffectsPlayer::movePresence() noexcept
+{
+    presence = std::clamp (on ? presence + presenceStep : presence - presenceStep, 0.0f, 1.0f);
+}
+
+void StepEffectsPlayer::applyEffects (const CaptureRing& ring, float& outL, float& outR, double progress,
+                                      double stepSamples, const EngineSettings& settings,
+                                      const Shaping& shaping) noexcept
+{
+    if (fadingCount > 0)
+    {
+        float fadingL = 0.0f, fadingR = 0.0f;
+        const float fadingBlend = mixFading (ring, stepSamples, fadingL, fadingR, settings, shaping);
+
+        float currentBlend = 0.0f, currentL = 0.0f, currentR = 0.0f, level = 0.0f;
+        if (current.isPlaying())
+        {
+            current.progress = progress;
+            read (ring, current, currentL, currentR, level, settings, shaping);
+            currentBlend = blendOf (current, shaping);
+            ++current.pos;
+        }
+
+        const float dryWeight = std::max (0.0f, 1.0f - currentBlend - fadingBlend);
+        outL = dryWeight * outL + currentBlend * currentL * level + fadingL;
+        outR = dryWeight * outR + currentBlend * currentR * level + fadingR;
+    }
+    else if (current.isPlaying())
+    {
+        current.progress = progress;
+        float sL, sR, level;
+        read (ring, current, sL, sR, level, settings, shaping);
+
+        const float blend = blendOf (current, shaping);
         outL = (1.0f - blend) * outL + blend * sL * level;
         outR = (1.0f - blend) * outR + blend * sR * level;
-        ++pos;
+        ++current.pos;
     }
 
     if (shaping.filterOn)
@@ -86,26 +173,63 @@ void StepEffectsPlayer::process (const CaptureRing& ring, float& outL, float& ou
     }
 }
 
-void StepEffectsPlayer::read (const CaptureRing& ring, double progress, float& sL, float& sR, float& level,
+// Adds the fading effects' samples, each at its blend, and tells how much of the
+// dry signal they take the place of.
+float StepEffectsPlayer::mixFading (const CaptureRing& ring, double stepSamples, float& sumL, float& sumR,
+                                    const EngineSettings& settings, const Shaping& shaping) noexcept
+{
+    float blendSum = 0.0f;
+    for (auto& fading : fadingEffects)
+    {
+        auto& effect = fading.effect;
+        if (! effect.isPlaying())
+            continue;
+
+        if (fading.from < 0.0f)
+            fading.from = blendOf (effect, shaping);
+        const float blend = std::min (blendOf (effect, shaping),
+                                      fading.from * (1.0f - (float) fading.pos / (float) shaping.baseFadeLength));
+
+        effect.progress = std::min (1.0, effect.progress + 1.0 / std::max (stepSamples, 1.0));
+        float sL, sR, level;
+        read (ring, effect, sL, sR, level, settings, shaping);
+        sumL += blend * sL * level;
+        sumR += blend * sR * level;
+        blendSum += blend;
+
+        ++effect.pos;
+        if (++fading.pos >= shaping.baseFadeLength || ! effect.isPlaying())
+        {
+            effect = {};
+            --fadingCount;
+        }
+    }
+    return blendSum;
+}
+
+// The effect's next sample pair and its level.
+void StepEffectsPlayer::read (const CaptureRing& ring, Effect& effect, float& sL, float& sR, float& level,
                               const EngineSettings& settings, const Shaping& shaping) noexcept
 {
-    if (effect == Effect::tape)
+    if (effect.kind == Kind::tape)
     {
         // Slowing, the tape starts in step with the input and drops behind it; speeding
         // up, it starts from standstill at the boundary sample.
-        const double speed = slowing ? 1.0 - progress : progress;
-        ring.read (ring.wrap (writeStart + phase), sL, sR);
+        const double speed = effect.slowing ? 1.0 - effect.progress : effect.progress;
+        ring.read (ring.wrap (effect.writeStart + effect.phase), sL, sR);
         level = (float) speed;
-        phase += speed;
+        effect.phase += speed;
         return;
     }
 
-    double playRatio = ratio;
+    double playRatio = effect.ratio;
     if (shaping.glideOn)
-        playRatio *= std::pow (2.0, settings.glide * progress);
+        playRatio *= std::pow (2.0, settings.glide * effect.progress);
 
-    phase += playRatio;
-    const double x = length > 0 ? remainderWithin (phase, length) : 0.0;
-    ring.read (ring.positionInSlice (start, length, effect == Effect::reverse, x), sL, sR);
-    level = 1.0f;
+    effect.phase += playRatio;
+    const bool wrapped = effect.phase >= effect.length;
+    const double x = effect.length > 0 ? remainderWithin (effect.phase, effect.length) : 0.0;
+    ring.read (ring.positionInSlice (effect.start, effect.length, effect.kind == Kind::reverse, x), sL, sR);
+    level = effect.wraps ? wrapWindow (x, effect.length, std::min (shaping.baseFadeLength, effect.length / 2), wrapped)
+                         : 1.0f;
 }

@@ -8,26 +8,40 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+
 // With repeats off, each step boundary may start one effect that lasts a step: a
 // tape stop or start from the boundary on, or a reversed or pitched replay of the
 // last step. The whole output sweeps through a filter once per step.
+//
+// Nothing it plays is ever cut: an effect that a boundary replaces before its end
+// fades out under the one that starts, and switching the mode on or off crossfades
+// the whole player with what plays instead.
 class StepEffectsPlayer
 {
 public:
     void prepare (double sampleRate) noexcept { filter.prepare (sampleRate); }
     void reset() noexcept;
-    void clear() noexcept;
+
+    // Turns the player on or off: it fades in or out over `fadeLength` samples, or
+    // at once when nothing was heard before.
+    void switchTo (bool on, int fadeLength, bool atOnce) noexcept;
+    bool isHeard() const noexcept { return on || presence > 0.0f; }
+
+    // Ends whatever plays at once, for when no one hears it.
+    void stopAll() noexcept;
 
     // Decides the effect of the step starting at `writeIndex` and tells what started.
     EventKind startAtBoundary (const CaptureRing& ring, int slice, int writeIndex, float r2, juce::Random& voiceRandom,
                                const EngineSettings& settings, const Shaping& shaping) noexcept;
 
-    // Acts on one output sample, `progress` of the way through the step.
-    void process (const CaptureRing& ring, float& outL, float& outR, double progress, const EngineSettings& settings,
-                  const Shaping& shaping) noexcept;
+    // Acts on one output sample, `progress` of the way through the step that is
+    // `stepSamples` long.
+    void process (const CaptureRing& ring, float& outL, float& outR, double progress, double stepSamples,
+                  const EngineSettings& settings, const Shaping& shaping) noexcept;
 
 private:
-    enum class Effect
+    enum class Kind
     {
         none,
         tape,
@@ -35,16 +49,50 @@ private:
         pitch
     };
 
-    void read (const CaptureRing& ring, double progress, float& sL, float& sR, float& level,
-               const EngineSettings& settings, const Shaping& shaping) noexcept;
+    // One effect as it plays through its step.
+    struct Effect
+    {
+        Kind kind = Kind::none;
+        int pos = 0;
+        int length = 0;
+        int writeStart = 0;
+        int start = 0;
+        double phase = 0.0;
+        double ratio = 1.0;
+        bool slowing = false;
+        bool wraps = false; // reads faster than real time somewhere, so wraps in its step
+        double progress = 0.0;
 
-    Effect effect = Effect::none;
-    int pos = 0;
-    int length = 0;
-    int writeStart = 0;
-    int start = 0;
-    double phase = 0.0;
-    double ratio = 1.0;
-    bool slowing = false;
+        bool isPlaying() const noexcept { return kind != Kind::none && pos < length; }
+    };
+
+    // An effect a boundary replaced before its end, fading out from the blend it had.
+    struct Fading
+    {
+        Effect effect;
+        float from = -1.0f; // its blend when it began to fade, once known
+        int pos = 0;
+    };
+
+    void clear() noexcept;
+    void handOver() noexcept;
+    static float blendOf (const Effect& effect, const Shaping& shaping) noexcept;
+    static void read (const CaptureRing& ring, Effect& effect, float& sL, float& sR, float& level,
+                      const EngineSettings& settings, const Shaping& shaping) noexcept;
+    float mixFading (const CaptureRing& ring, double stepSamples, float& sumL, float& sumR,
+                     const EngineSettings& settings, const Shaping& shaping) noexcept;
+    void applyEffects (const CaptureRing& ring, float& outL, float& outR, double progress, double stepSamples,
+                       const EngineSettings& settings, const Shaping& shaping) noexcept;
+    void movePresence() noexcept;
+
+    Effect current;
+    // Boundaries may come early twice within a fade (a loop that starts just
+    // before a step boundary); each replaced effect fades out in its own slot.
+    std::array<Fading, 3> fadingEffects;
+    int fadingCount = 0;
+
+    bool on = false;
+    float presence = 0.0f;
+    float presenceStep = 1.0f;
     SweepFilter filter;
 };

@@ -17,6 +17,8 @@ public:
         int fade = 1;
         int pos = 0;
         int end = 0;
+        float level = 1.0f; // what the repeat's gain held besides its fades
+        int wrapWindow = 0; // the window that closes the repeat's wraps, 0 if it never wraps
     };
 
     void takeOver (const Handover& repeat) noexcept
@@ -42,7 +44,8 @@ public:
 
 private:
     void play (const CaptureRing& ring, float& wetL, float& wetR) noexcept;
-    float gain() const noexcept;
+    double position() const noexcept;
+    float gainAt (double x) const noexcept;
 
     Handover playing;
     bool active = false;

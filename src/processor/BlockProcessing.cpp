@@ -116,15 +116,20 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (bypassOn && bypassMix >= 1.0f)
     {
         bypassEngaged = true;
+        listenWhileBypassed (buffer, numSamples);
         triggerFlash.store (0.0f, std::memory_order_relaxed);
         triggerKind.store (0, std::memory_order_relaxed);
         return;
     }
 
     engine.applySettings (readEngineSettings());
+    engineStoppedForBypass = false;
 
-    if (bypassEngaged)
+    // One retrigger as the fade into bypass begins and one as bypass ends: one per
+    // block would let go of a voice every block, more than the releases can fade.
+    if (bypassEngaged && (! bypassOn || ! retriggeredEnteringBypass))
         engine.requestRetrigger();
+    retriggeredEnteringBypass = bypassEngaged && bypassOn;
     bypassEngaged = bypassOn;
 
     auto* left = buffer.getWritePointer (0);
@@ -142,6 +147,32 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     triggerFlash.store (engine.flashLevel(), std::memory_order_relaxed);
     triggerKind.store ((juce::uint32) indexOf (engine.eventKind()), std::memory_order_relaxed);
+}
+
+// The bypassed buffer passes untouched; the engine records a scrubbed copy of it.
+void PlinketAudioProcessor::listenWhileBypassed (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    if (! engineStoppedForBypass)
+    {
+        engine.stopForBypass();
+        engineStoppedForBypass = true;
+    }
+
+    const bool stereo = buffer.getNumChannels() >= 2;
+    auto* copyLeft = workBuffer.getWritePointer (0);
+    auto* copyRight = workBuffer.getWritePointer (1);
+    for (int offset = 0; offset < numSamples; offset += maxBlockSize)
+    {
+        const int count = std::min (numSamples - offset, maxBlockSize);
+        std::copy_n (buffer.getReadPointer (0, offset), count, copyLeft);
+        RepeatEngine::scrubInput (copyLeft, count);
+        if (stereo)
+        {
+            std::copy_n (buffer.getReadPointer (1, offset), count, copyRight);
+            RepeatEngine::scrubInput (copyRight, count);
+        }
+        engine.listen (copyLeft, stereo ? copyRight : nullptr, count);
+    }
 }
 
 void PlinketAudioProcessor::processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying,

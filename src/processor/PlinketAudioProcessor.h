@@ -67,6 +67,7 @@ private:
     EngineSettings readEngineSettings() const;
     void processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying, float mixTarget,
                        float gainTarget, bool bypassOn);
+    void listenWhileBypassed (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     bool isOn (ParameterKey key) const noexcept;
     juce::ValueTree liveTreeFrom (const juce::ValueTree& restored) const;
     void rebuildPresetBaselineLater (const juce::String& presetName);
@@ -95,6 +96,8 @@ private:
     double currentSampleRate = 44100.0;
     float bypassMix = 0.0f;
     bool bypassEngaged = false;
+    bool retriggeredEnteringBypass = false;
+    bool engineStoppedForBypass = false;
     HostTransport hostTransport;
     float bypassRampStep = 0.005f;
     float smoothedMix = 1.0f;

@@ -15,9 +15,9 @@ CaptureRing ringOfOnes()
     return ring;
 }
 
-ReleasedVoice release (float level, int length)
+ReleasedVoice release (float level, int length, double origin = 0.0, double rate = 1.0)
 {
-    return { .start = 100, .sliceLength = 500, .level = level, .length = length };
+    return { .start = 100, .sliceLength = 500, .origin = origin, .rate = rate, .level = level, .length = length };
 }
 
 float renderOne (const CaptureRing& ring, ReleasedVoices& released)
@@ -32,10 +32,16 @@ TEST (ReleasedVoices, TheQuietestGivesWayWhenEverySlotIsTaken)
 {
     const auto ring = ringOfOnes();
     ReleasedVoices released;
-    for (float level : { 0.9f, 0.2f, 0.5f, 0.7f, 0.6f })
+    float loudest = 0.0f;
+    for (int slot = 0; slot < ReleasedVoices::slots; ++slot)
+    {
+        const float level = 0.3f + 0.05f * (float) slot;
         released.add (release (level, 100));
+        loudest += level;
+    }
+    released.add (release (0.9f, 100));
 
-    EXPECT_FLOAT_EQ (renderOne (ring, released), 0.9f + 0.5f + 0.7f + 0.6f);
+    EXPECT_FLOAT_EQ (renderOne (ring, released), loudest - 0.3f + 0.9f);
 
     for (int n = 1; n < 100; ++n)
         renderOne (ring, released);
@@ -64,5 +70,33 @@ TEST (TailVoice, AReleasedTailEndsWhereItWouldHaveEnded)
             ++heard;
         }
         EXPECT_EQ (heard, std::min (samplesLeft, fadeLength)) << samplesLeft << " samples left";
+    }
+}
+
+// A release reads on at its speed; one that would pass its slice's end, where the
+// read wraps to the slice's start, fades out by then instead.
+TEST (ReleasedVoices, AReleaseEndsByItsSliceEnd)
+{
+    const auto ring = ringOfOnes();
+    struct Case
+    {
+        double origin, rate;
+        int heard;
+    };
+    for (const auto& c : { Case{ 0.0, 1.0, 144 }, Case{ 400.0, 1.0, 100 }, Case{ 400.0, 2.0, 50 },
+                           Case{ 499.5, 1.5, 1 }, Case{ 300.0, 0.0, 144 } })
+    {
+        ReleasedVoices released;
+        released.add (release (1.0f, 144, c.origin, c.rate));
+        int heard = 0;
+        float previous = 1.0f;
+        while (released.anyPlaying())
+        {
+            const float gain = renderOne (ring, released);
+            EXPECT_LE (gain, previous);
+            previous = gain;
+            ++heard;
+        }
+        EXPECT_EQ (heard, c.heard) << "from " << c.origin << " at rate " << c.rate;
     }
 }

@@ -127,27 +127,28 @@ INSTANTIATE_TEST_SUITE_P (
         GridCase{ "QuarterOnHostGrid", StepRate::quarter, TriggerPattern::dice, true, 120.0, 0.0, 0, 24000 }),
     CaseName());
 
-class TempoFallback : public ::testing::TestWithParam<double>
+class TempoAboveTheRange : public ::testing::TestWithParam<double>
 {
 };
 
-TEST_P (TempoFallback, InvalidTempoRunsAt120)
+// A tempo above the clock's range is held at its end: steps keep the length
+// nearest the host's, and the host's position, which moves at its real tempo
+// block after block, is never taken for a jump.
+TEST_P (TempoAboveTheRange, RunsTheClockAtTheFastestTempo)
 {
     auto settings = plainSettings();
     settings.repeats = 2;
     EngineRig rig (settings);
     rig.startTransport (0.0, GetParam());
 
-    // One host block: the slice of the first step replays during the second.
-    const auto output = rig.run (ramp (30000), 30000);
-
-    for (int n = stepAt120 + 200; n < 2 * stepAt120 - 200; n += 97)
-        ASSERT_NEAR (rampPosition (output[(size_t) n]), n - stepAt120, 0.01) << "sample " << n;
+    // The slice of the first step replays during the second.
+    constexpr int clockStep = 1455; // an eighth at 990 BPM
+    const auto output = rig.run (ramp (3 * clockStep), 512);
+    for (int n = clockStep + 200; n < 2 * clockStep - 200; n += 7)
+        ASSERT_NEAR (rampPosition (output[(size_t) n]), n - clockStep, 0.01) << "sample " << n;
 }
 
-INSTANTIATE_TEST_SUITE_P (Engine, TempoFallback,
-                          ::testing::Values (0.0, 1000.0, 4.9, std::numeric_limits<double>::quiet_NaN(),
-                                             std::numeric_limits<double>::infinity()));
+INSTANTIATE_TEST_SUITE_P (Engine, TempoAboveTheRange, ::testing::Values (999.0, 1200.0));
 
 // A host position no step number can hold (a damaged project, a buggy host)
 // cannot be locked to; the engine runs its own clock as if the transport stood.

@@ -84,6 +84,7 @@ struct ReplayCase
     EventKind kind;
     // Ring position heard k samples after boundary b.
     double (*position) (int b, int k);
+    bool wrapsHalfway; // reads the step twice, wrapping under a window in its middle
 };
 
 class StepReplay : public ::testing::TestWithParam<ReplayCase>
@@ -108,10 +109,22 @@ TEST_P (StepReplay, EveryStepReplaysThePreviousOne)
         EXPECT_EQ (rig.events[(size_t) boundary].kind, c.kind);
     }
 
-    // Away from the crossfades at the ends of each step, only the replay is heard.
+    // Away from the crossfades at the ends of each step and the window around a
+    // wrap, only the replay is heard; the wrap itself is silent.
     for (int b = step; b < 4 * step; b += step)
+    {
         for (int k = fade; k < step - fade; ++k)
-            ASSERT_NEAR (rampPosition (output[(size_t) (b + k)]), c.position (b, k), 0.01) << b << " + " << k;
+        {
+            if (! c.wrapsHalfway || std::abs (k - step / 2) > fade / 2)
+            {
+                ASSERT_NEAR (rampPosition (output[(size_t) (b + k)]), c.position (b, k), 0.01) << b << " + " << k;
+            }
+        }
+        if (c.wrapsHalfway)
+        {
+            EXPECT_LT (std::abs (output[(size_t) (b + step / 2 - 1)]), 1.0e-3f * (float) b * rampSlope) << b;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Engine, StepReplay,
@@ -119,10 +132,11 @@ INSTANTIATE_TEST_SUITE_P (Engine, StepReplay,
                               // The read phase advances before each read, so the first sample heard is the
                               // second-to-last of the previous step.
                               ReplayCase{ "Reverse", 1.0f, 0.5f, EventKind::reversedRepeat,
-                                          [] (int b, int k) { return (double) (b - 2 - k); } },
+                                          [] (int b, int k) { return (double) (b - 2 - k); }, false },
                               // An octave up: the previous step twice over within the step.
                               ReplayCase{ "OctaveUp", 0.0f, 1.0f, EventKind::pitchedRepeat,
-                                          [] (int b, int k) { return (double) (b - step + (2 * (k + 1)) % step); } }),
+                                          [] (int b, int k) { return (double) (b - step + (2 * (k + 1)) % step); },
+                                          true }),
                           CaseName());
 
 TEST (StepEffects, TapeStopsOrStartsAtEveryBoundary)
@@ -186,18 +200,19 @@ TEST (StepEffects, FilterSweepsTheWholeOutputOncePerStep)
         EXPECT_GT (level (b + 200, b + 1200), 3.0 * level (b + step - 1200, b + step - 200)) << b;
 }
 
-TEST (StepEffects, SwitchingModesEndsWhatWasPlaying)
+TEST (StepEffects, SwitchingModesFadesOutWhatWasPlaying)
 {
     auto settings = stepEffects();
     settings.reverseChance = 1.0f;
     settings.amount = 0.0f;
     EngineRig rig (settings);
 
-    // Repeats on in the middle of a reversed step: the reverse stops at once.
+    // Repeats on in the middle of a reversed step: the reverse fades out.
     rig.run (ramp (step + 3000));
     rig.settings.repeatOn = true;
     auto output = rig.run (ramp (step - 3000, step + 3000));
-    for (size_t n = 0; n < output.size(); ++n)
+    EXPECT_NE (output[fade / 2], softClip ((float) (step + 3000 + fade / 2) * rampSlope));
+    for (size_t n = fade; n < output.size(); ++n)
         ASSERT_EQ (output[n], softClip ((float) (step + 3000 + (int) n) * rampSlope)) << n;
 
     // Repeats off in the middle of a voice: it stops and the dry signal returns.
