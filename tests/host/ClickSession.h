@@ -59,31 +59,21 @@ public:
             plugin->releaseResources();
     }
 
-    // Starts a new take on the same instance as a fresh one would: every parameter
-    // at its default plus the click tests' basics and `setUp`, nothing recorded,
-    // the transport playing from the top. A block of silence hands the parameters
-    // over before the instance is deactivated, which empties the engine, so the
-    // processor prepares with them as a fresh instance does.
+    // Starts a new take on the same instance as a fresh one would: the transport
+    // playing from the top, every parameter at its default plus the click tests'
+    // basics, then `setUp` (which may also move the transport), nothing recorded.
+    // A short block of silence hands the parameters over before the instance is
+    // deactivated, which empties the engine, so the processor prepares with them as
+    // a fresh instance does.
     void restart (const Tone& toneToPlay, int samplesPerBlock, const std::function<void (Session&)>& setUp)
     {
-        for (auto* parameter : plugin->getParameters())
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
-        setClickTestBasics();
-        if (setUp)
-            setUp (*this);
-
-        juce::AudioBuffer<float> silence (2, blockSize);
-        silence.clear();
-        juce::MidiBuffer midi;
-        plugin->processBlock (silence, midi);
-        plugin->releaseResources();
-
         tone = &toneToPlay;
         blockSize = samplesPerBlock;
         playHead.bpm = 120.0;
         playHead.ppq = 0.0;
         playHead.playing = true;
         playHead.hasPpq = true;
+        loopStart = 0.0;
         loopEnd = 0.0;
         played = 0;
         largestStep = 0.0f;
@@ -91,6 +81,19 @@ public:
         largestStepPpq = 0.0;
         largestStepBpm = playHead.bpm;
         previous[0] = previous[1] = 0.0f;
+
+        for (auto* parameter : plugin->getParameters())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        setClickTestBasics();
+        if (setUp)
+            setUp (*this);
+
+        juce::AudioBuffer<float> silence (2, 16);
+        silence.clear();
+        juce::MidiBuffer midi;
+        plugin->processBlock (silence, midi);
+        plugin->releaseResources();
+
         plugin->prepareToPlay (clickSampleRate, blockSize);
     }
 
@@ -128,7 +131,7 @@ public:
             played += blockSize;
             playHead.advance (blockSize, clickSampleRate);
             if (loopEnd > 0.0 && playHead.ppq >= loopEnd)
-                playHead.ppq -= loopEnd;
+                playHead.ppq -= loopEnd - loopStart;
         }
     }
 
@@ -149,7 +152,8 @@ public:
     int blockSize;
     plinket::test::HostedPlugin plugin;
     FakePlayHead playHead;
-    double loopEnd = 0.0; // in beats; the loop starts at 0
+    double loopStart = 0.0; // in beats
+    double loopEnd = 0.0;   // in beats; 0 plays on without a loop
     int64_t played = 0;
     float largestStep = 0.0f;
     int64_t largestStepAt = -1;

@@ -88,6 +88,8 @@ const std::vector<Kind> voiceKinds{
     { "glide", true, setting ("Plinket Glide", bipolar (0.6f)), glideRatio },
     { "crush", true, setting ("Plinket Crush", 0.25f), 1.0, crushHold, crushQuantum },
     { "filter", true, setting ("Plinket Filter", bipolar (-0.6f)) },
+    // Full declick: longer fades, and the click scan's dips in every repeat.
+    { "declick", true, setting ("Plinket Declick/Punch", 0.0f) },
 };
 
 const std::vector<Kind> stepEffectKinds{
@@ -291,22 +293,40 @@ TEST_F (ClickSweep, Hold)
 }
 
 // A host that loops without splitting the block that crosses the loop end: the
-// block plays on past the end and the next one starts from the top. Loop ends fall
-// 23 samples into a block, at every block of two steps' worth of loop lengths.
+// block plays on past the end and the next one starts from the loop start. Loop
+// ends fall 23 samples into a block, at every block of two steps' worth of loop
+// lengths; one loop starts off the step grid, so its first boundary comes early.
 TEST_F (ClickSweep, DawLoop)
 {
-    for (const int64_t shortest : { 2 * stepSamples, 7 * stepSamples })
+    struct Loop
     {
-        std::vector<int64_t> loopEnds;
-        for (int64_t end = shortest + 23; end < shortest + sweepLength; end += 64)
-            loopEnds.push_back (end);
+        const char* name;
+        double start; // in beats
+        int64_t shortest;
+        int passes;
+    };
+    const Loop loops[]{
+        { "daw loop of 2 to 4 steps", 0.0, 2 * stepSamples, 3 },
+        { "daw loop of 7 to 9 steps", 0.0, 7 * stepSamples, 2 },
+        { "daw loop from 0.37 beats, 2 to 4 steps long", 0.37, 2 * stepSamples, 3 },
+    };
 
-        const Action loop{ shortest == 2 * stepSamples ? "daw loop of 2 to 4 steps" : "daw loop of 7 to 9 steps", 64,
-                           [] (Session& s, int64_t loopEnd)
-                           { s.loopEnd = (double) loopEnd / (double) stepSamples * stepBeats; },
-                           [] (Session&, int64_t, int64_t) {},
-                           [=] (int64_t loopEnd) { return (shortest < sweepLength ? 3 : 2) * loopEnd + stepSamples; } };
-        expectNoCut (session, loop, allKinds(), loopEnds, shortest);
+    for (const auto& loop : loops)
+    {
+        std::vector<int64_t> loopLengths;
+        for (int64_t length = loop.shortest + 23; length < loop.shortest + sweepLength; length += 64)
+            loopLengths.push_back (length);
+
+        const Action looping{ loop.name, 64,
+                              [=] (Session& s, int64_t length)
+                              {
+                                  s.playHead.ppq = loop.start;
+                                  s.loopStart = loop.start;
+                                  s.loopEnd = loop.start + (double) length / (double) stepSamples * stepBeats;
+                              },
+                              [] (Session&, int64_t, int64_t) {},
+                              [=] (int64_t length) { return loop.passes * length + stepSamples; } };
+        expectNoCut (session, looping, allKinds(), loopLengths, loop.shortest);
     }
 }
 
