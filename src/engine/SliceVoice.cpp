@@ -42,7 +42,6 @@ void SliceVoice::reset() noexcept
     stop();
     tail.stop();
     released.clear();
-    clickScan.stop();
     hasLastSlice = false;
     tapeStop = false;
     tapeSlowing = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using plinket::test::FakePlayHead;
 using plinket::test::setParameter;
 
@@ -295,4 +297,37 @@ TEST (BlockProcessing, LeavingBypassRetriggers)
     process (*processor, buffer);
     EXPECT_GT (processor->getTriggerFlash(), 0.5f);
     EXPECT_NE (processor->getTriggerKind(), EventKind::none);
+}
+
+// Bypassed audio is recorded too, so that a repeat after bypass replays what the
+// listener heard, not the audio from before bypass with a seam where it ended.
+TEST (BlockProcessing, ARepeatAfterBypassReplaysTheBypassedAudio)
+{
+    // Below zero before bypass, above it from bypass on; repeats only ever fade.
+    // Bypass ends at moments across a step of the free-running clock.
+    for (int blocksBefore = 40; blocksBefore < 64; blocksBefore += 3)
+    {
+        auto processor = makeIdleProcessor();
+        setParameter (*processor, "pk_amount", 1.0f);
+        setParameter (*processor, "mix", 1.0f);
+
+        const auto playBlocks = [&] (int blocks, float level)
+        {
+            float lowest = 1.0f;
+            for (int block = 0; block < blocks; ++block)
+            {
+                auto buffer = constantBuffer (2, 512, level);
+                process (*processor, buffer);
+                for (int i = block == 0 ? 300 : 0; i < 512; ++i)
+                    lowest = std::min (lowest, buffer.getSample (0, i));
+            }
+            return lowest;
+        };
+
+        playBlocks (blocksBefore, -0.2f);
+        setParameter (*processor, "bypass", 1.0f);
+        playBlocks (100, 0.2f);
+        setParameter (*processor, "bypass", 0.0f);
+        EXPECT_GE (playBlocks (100, 0.2f), 0.0f) << blocksBefore << " blocks before bypass";
+    }
 }

@@ -201,7 +201,9 @@ private:
         }
         else if (roll < 430)
         {
-            playHead.bpm = 40.0 + 200.0 * random.nextDouble();
+            // Now and then beyond the range the clock follows, where it holds the tempo at the range's end.
+            playHead.bpm =
+                random.nextInt (4) == 0 ? 900.0 + 400.0 * random.nextDouble() : 40.0 + 200.0 * random.nextDouble();
             lastAction = "change tempo";
         }
         else if (roll < 435)
