@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <numbers>
 #include <sstream>
@@ -18,7 +16,7 @@
 //
 // One instance serves a whole family: Session::restart() hands it every take as a
 // fresh instance would (ReusedInstancePlaysAsAFreshOne checks that), which keeps the
-// thousands of takes within a few seconds of a CI run.
+// twelve and a half thousand takes to about half a minute of one core.
 
 using plinket::test::clickSampleRate;
 using plinket::test::Session;
