@@ -78,6 +78,10 @@ public:
         played = 0;
         largestStep = 0.0f;
         largestStepAt = -1;
+        quietRun = 0;
+        watchGapsFrom = 0;
+        longestQuietRun = 0;
+        longestQuietRunEnd = -1;
         largestStepPpq = 0.0;
         largestStepBpm = playHead.bpm;
         previous[0] = previous[1] = 0.0f;
@@ -157,6 +161,12 @@ public:
     int64_t played = 0;
     float largestStep = 0.0f;
     int64_t largestStepAt = -1;
+    // The longest stretch of the left channel below quietLevel from watchGapsFrom
+    // on: the tone itself passes through it within a few samples.
+    static constexpr float quietLevel = 0.02f;
+    int64_t watchGapsFrom = 0;
+    int longestQuietRun = 0;
+    int64_t longestQuietRunEnd = -1;
     double largestStepPpq = 0.0;
     double largestStepBpm = 120.0;
 
@@ -179,9 +189,19 @@ private:
             largestStepPpq = playHead.ppq + indexInBlock * playHead.bpm / (60.0 * clickSampleRate);
         }
         previous[channel] = value;
+
+        if (channel != 0)
+            return;
+        quietRun = std::abs (value) < quietLevel && index >= watchGapsFrom ? quietRun + 1 : 0;
+        if (quietRun > longestQuietRun)
+        {
+            longestQuietRun = quietRun;
+            longestQuietRunEnd = index;
+        }
     }
 
     static constexpr Tone silentTone{ 0.0, 0.0f };
     float previous[2]{};
+    int quietRun = 0;
 };
 } // namespace plinket::test

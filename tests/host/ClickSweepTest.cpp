@@ -62,6 +62,7 @@ struct Kind
     double fastestRead = 1.0;
     int crushHold = 1;
     float crushQuantum = 0.0f;
+    bool fallsSilent = false; // a tape stop ends in silence
 };
 
 const double upRatio = std::pow (2.0, 0.5);    // Pitch 0.75 is +6 semitones
@@ -82,7 +83,7 @@ const std::vector<Kind> voiceKinds{
     { "pitched up", true, setting ("Plinket Pitch", 0.75f), upRatio },
     { "pitched down", true, setting ("Plinket Pitch", 0.25f) },
     { "reversed", true, setting ("Plinket Reverse", 1.0f) },
-    { "tape", true, setting ("Plinket Tape", 1.0f) },
+    { "tape", true, setting ("Plinket Tape", 1.0f), 1.0, 1, 0.0f, true },
     { "glide", true, setting ("Plinket Glide", bipolar (0.6f)), glideRatio },
     { "crush", true, setting ("Plinket Crush", 0.25f), 1.0, crushHold, crushQuantum },
     { "filter", true, setting ("Plinket Filter", bipolar (-0.6f)) },
@@ -91,7 +92,7 @@ const std::vector<Kind> voiceKinds{
 };
 
 const std::vector<Kind> stepEffectKinds{
-    { "step tape", false, setting ("Plinket Tape", 1.0f) },
+    { "step tape", false, setting ("Plinket Tape", 1.0f), 1.0, 1, 0.0f, true },
     { "step reverse", false, setting ("Plinket Reverse", 1.0f) },
     { "step pitch", false, setting ("Plinket Pitch", 0.75f), upRatio },
     { "step filter sweep", false, setting ("Plinket Filter", bipolar (-0.6f)) },
@@ -112,6 +113,14 @@ float allowedStep (const Kind& kind)
     const float ownStep = tone.largestStep() * (float) kind.fastestRead * (float) kind.crushHold + kind.crushQuantum;
     return ownStep + std::numbers::pi_v<float> * tone.level / (float) shortestFade;
 }
+
+// Fades and crossfades pass through silence, the declick's dips around a sharp step
+// in the slice for up to about 270 samples; a gap longer than the declick window
+// (8 ms) means a voice read what was never played: a ring cell not yet written,
+// which holds silence here and ten seconds ago in a session. Gaps count once the
+// ring holds two steps, all that any replay reaches back.
+constexpr int longestGap = 384;
+constexpr int64_t gapsCountFrom = 2 * stepSamples;
 
 void setUpKind (Session& session, const Kind& kind)
 {
@@ -163,6 +172,8 @@ struct Finding
     float ratio;
     int64_t at;
     double offsetInStep;
+    int gap = 0;
+    int64_t gapEnd = -1;
 };
 
 struct Sweep
@@ -184,12 +195,18 @@ Sweep sweep (Session& session, const Action& action, const Kind& kind, const std
                              if (action.setUp)
                                  action.setUp (s, moment);
                          });
+        session.watchGapsFrom = gapsCountFrom;
         session.playUntil (action.playUntil (moment),
                            [&] (Session& s, int64_t firstSample) { action.act (s, firstSample, moment); });
 
-        const Finding finding{ moment, session.largestStep / allowedStep (kind), session.largestStepAt,
-                               session.largestStepOffsetInStep (stepBeats) };
-        if (finding.ratio > 1.0f)
+        Finding finding{ moment, session.largestStep / allowedStep (kind), session.largestStepAt,
+                         session.largestStepOffsetInStep (stepBeats) };
+        if (! kind.fallsSilent && session.longestQuietRun > longestGap)
+        {
+            finding.gap = session.longestQuietRun;
+            finding.gapEnd = session.longestQuietRunEnd;
+        }
+        if (finding.ratio > 1.0f || finding.gap > 0)
             result.failing.push_back (finding);
         if (finding.ratio > result.worst.ratio)
             result.worst = finding;
@@ -215,12 +232,16 @@ std::string describe (const Sweep& result, int64_t momentOrigin)
 {
     std::ostringstream text;
     text.precision (3);
-    text << result.failing.size() << " of " << result.takes << " moments cut; worst " << result.worst.ratio
+    text << result.failing.size() << " of " << result.takes << " moments fail; worst " << result.worst.ratio
          << "x the allowance, acting at +" << (result.worst.moment - momentOrigin) << ", at sample " << result.worst.at
          << " (" << (result.worst.at - result.worst.moment) << " after acting, " << (int64_t) result.worst.offsetInStep
          << " into its step)\n  moment:ratio@sample";
     for (const auto& finding : result.failing)
         text << ' ' << (finding.moment - momentOrigin) << ':' << finding.ratio << '@' << finding.at;
+    for (const auto& finding : result.failing)
+        if (finding.gap > 0)
+            text << "\n  GAP: acting at +" << (finding.moment - momentOrigin) << ", " << finding.gap
+                 << " samples below " << Session::quietLevel << " ending at sample " << finding.gapEnd;
     return text.str();
 }
 
