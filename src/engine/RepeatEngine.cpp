@@ -187,8 +187,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
         float outR = throughDryGate (wetR, dryR);
 
         if (! settings.repeatOn || stepEffects.isHeard())
-            stepEffects.process (ring, outL, outR, stepClock.progressThroughStep (clock), clock.stepSamples, settings,
-                                 shaping);
+            stepEffects.process (ring, outL, outR, stepClock.progressThroughStep (clock), settings, shaping);
 
         stepClock.advance (clock);
 

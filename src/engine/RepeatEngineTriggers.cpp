@@ -119,8 +119,8 @@ void RepeatEngine::onStepBoundary (const BlockClock& clock, int64_t step, int wr
 
 void RepeatEngine::stepEffectAtBoundary (const BlockClock& clock, int writeIndex, float r2) noexcept
 {
-    const auto event = stepEffects.startAtBoundary (ring, ring.sliceFor (clock.stepSamples), writeIndex, r2,
-                                                    voiceRandom, settings, shaping);
+    const auto event =
+        stepEffects.startAtBoundary (ring, clock.stepSamples, writeIndex, r2, voiceRandom, settings, shaping);
     if (event != EventKind::none)
         light.announce (event);
 }

@@ -36,10 +36,11 @@ void StepEffectsPlayer::switchTo (bool shouldBeOn, int fadeLength, bool atOnce) 
         clear();
 }
 
-EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, int slice, int writeIndex, float r2,
+EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double stepSamples, int writeIndex, float r2,
                                               juce::Random& voiceRandom, const EngineSettings& settings,
                                               const Shaping& shaping) noexcept
 {
+    const int slice = ring.sliceFor (stepSamples);
     const double semitones = semitonesOf (settings.pitch);
     const bool shifted = isShifted (semitones);
 
@@ -74,7 +75,7 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, int slice
     effect.phase = 0.0;
     effect.ratio = shifted ? std::pow (2.0, semitones / 12.0) : 1.0;
     effect.writeStart = writeIndex;
-    effect.progress = 0.0;
+    effect.stepSamples = stepSamples;
     const double fastestRatio =
         effect.ratio * (shaping.glideOn ? std::pow (2.0, std::max (0.0f, settings.glide)) : 1.0);
     effect.wraps = effect.kind != Kind::tape && fastestRatio > 1.0;
@@ -109,17 +110,17 @@ float StepEffectsPlayer::blendOf (const Effect& effect, const Shaping& shaping) 
                        0.0f, 1.0f);
 }
 
-void StepEffectsPlayer::process (const CaptureRing& ring, float& outL, float& outR, double progress, double stepSamples,
+void StepEffectsPlayer::process (const CaptureRing& ring, float& outL, float& outR, double progress,
                                  const EngineSettings& settings, const Shaping& shaping) noexcept
 {
     if (presence >= 1.0f && on)
     {
-        applyEffects (ring, outL, outR, progress, stepSamples, settings, shaping);
+        applyEffects (ring, outL, outR, progress, settings, shaping);
         return;
     }
 
     float effectL = outL, effectR = outR;
-    applyEffects (ring, effectL, effectR, progress, stepSamples, settings, shaping);
+    applyEffects (ring, effectL, effectR, progress, settings, shaping);
     movePresence();
     outL += (effectL - outL) * presence;
     outR += (effectR - outR) * presence;
@@ -133,18 +134,16 @@ void StepEffectsPlayer::movePresence() noexcept
 }
 
 void StepEffectsPlayer::applyEffects (const CaptureRing& ring, float& outL, float& outR, double progress,
-                                      double stepSamples, const EngineSettings& settings,
-                                      const Shaping& shaping) noexcept
+                                      const EngineSettings& settings, const Shaping& shaping) noexcept
 {
     if (fadingCount > 0)
     {
         float fadingL = 0.0f, fadingR = 0.0f;
-        const float fadingBlend = mixFading (ring, stepSamples, fadingL, fadingR, settings, shaping);
+        const float fadingBlend = mixFading (ring, fadingL, fadingR, settings, shaping);
 
         float currentBlend = 0.0f, currentL = 0.0f, currentR = 0.0f, level = 0.0f;
         if (current.isPlaying())
         {
-            current.progress = progress;
             read (ring, current, currentL, currentR, level, settings, shaping);
             currentBlend = blendOf (current, shaping);
             ++current.pos;
@@ -156,7 +155,6 @@ void StepEffectsPlayer::applyEffects (const CaptureRing& ring, float& outL, floa
     }
     else if (current.isPlaying())
     {
-        current.progress = progress;
         float sL, sR, level;
         read (ring, current, sL, sR, level, settings, shaping);
 
@@ -175,8 +173,8 @@ void StepEffectsPlayer::applyEffects (const CaptureRing& ring, float& outL, floa
 
 // Adds the fading effects' samples, each at its blend, and tells how much of the
 // dry signal they take the place of.
-float StepEffectsPlayer::mixFading (const CaptureRing& ring, double stepSamples, float& sumL, float& sumR,
-                                    const EngineSettings& settings, const Shaping& shaping) noexcept
+float StepEffectsPlayer::mixFading (const CaptureRing& ring, float& sumL, float& sumR, const EngineSettings& settings,
+                                    const Shaping& shaping) noexcept
 {
     float blendSum = 0.0f;
     for (auto& fading : fadingEffects)
@@ -190,7 +188,6 @@ float StepEffectsPlayer::mixFading (const CaptureRing& ring, double stepSamples,
         const float blend = std::min (blendOf (effect, shaping),
                                       fading.from * (1.0f - (float) fading.pos / (float) shaping.baseFadeLength));
 
-        effect.progress = std::min (1.0, effect.progress + 1.0 / std::max (stepSamples, 1.0));
         float sL, sR, level;
         read (ring, effect, sL, sR, level, settings, shaping);
         sumL += blend * sL * level;
@@ -215,7 +212,7 @@ void StepEffectsPlayer::read (const CaptureRing& ring, Effect& effect, float& sL
     {
         // Slowing, the tape starts in step with the input and drops behind it; speeding
         // up, it starts from standstill at the boundary sample.
-        const double speed = effect.slowing ? 1.0 - effect.progress : effect.progress;
+        const double speed = effect.slowing ? 1.0 - effect.progress() : effect.progress();
         ring.read (ring.wrap (effect.writeStart + effect.phase), sL, sR);
         level = (float) speed;
         effect.phase += speed;
@@ -224,7 +221,7 @@ void StepEffectsPlayer::read (const CaptureRing& ring, Effect& effect, float& sL
 
     double playRatio = effect.ratio;
     if (shaping.glideOn)
-        playRatio *= std::pow (2.0, settings.glide * effect.progress);
+        playRatio *= std::pow (2.0, settings.glide * effect.progress());
 
     effect.phase += playRatio;
     const bool wrapped = effect.phase >= effect.length;

@@ -8,6 +8,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 
 // With repeats off, each step boundary may start one effect that lasts a step: a
@@ -31,14 +32,15 @@ public:
     // Ends whatever plays at once, for when no one hears it.
     void stopAll() noexcept;
 
-    // Decides the effect of the step starting at `writeIndex` and tells what started.
-    EventKind startAtBoundary (const CaptureRing& ring, int slice, int writeIndex, float r2, juce::Random& voiceRandom,
-                               const EngineSettings& settings, const Shaping& shaping) noexcept;
+    // Decides the effect of the step of `stepSamples` starting at `writeIndex` and
+    // tells what started.
+    EventKind startAtBoundary (const CaptureRing& ring, double stepSamples, int writeIndex, float r2,
+                               juce::Random& voiceRandom, const EngineSettings& settings,
+                               const Shaping& shaping) noexcept;
 
-    // Acts on one output sample, `progress` of the way through the step that is
-    // `stepSamples` long.
-    void process (const CaptureRing& ring, float& outL, float& outR, double progress, double stepSamples,
-                  const EngineSettings& settings, const Shaping& shaping) noexcept;
+    // Acts on one output sample, `progress` of the way through the step.
+    void process (const CaptureRing& ring, float& outL, float& outR, double progress, const EngineSettings& settings,
+                  const Shaping& shaping) noexcept;
 
 private:
     enum class Kind
@@ -61,9 +63,13 @@ private:
         double ratio = 1.0;
         bool slowing = false;
         bool wraps = false; // reads faster than real time somewhere, so wraps in its step
-        double progress = 0.0;
+        double stepSamples = 1.0;
 
         bool isPlaying() const noexcept { return kind != Kind::none && pos < length; }
+
+        // How far through its step the effect is. It keeps the step length it began
+        // with: a tempo change mid-step must not make a tape jump in speed.
+        double progress() const noexcept { return std::clamp ((double) pos / std::max (stepSamples, 1.0), 0.0, 1.0); }
     };
 
     // An effect a boundary replaced before its end, fading out from the blend it had.
@@ -79,9 +85,9 @@ private:
     static float blendOf (const Effect& effect, const Shaping& shaping) noexcept;
     static void read (const CaptureRing& ring, Effect& effect, float& sL, float& sR, float& level,
                       const EngineSettings& settings, const Shaping& shaping) noexcept;
-    float mixFading (const CaptureRing& ring, double stepSamples, float& sumL, float& sumR,
-                     const EngineSettings& settings, const Shaping& shaping) noexcept;
-    void applyEffects (const CaptureRing& ring, float& outL, float& outR, double progress, double stepSamples,
+    float mixFading (const CaptureRing& ring, float& sumL, float& sumR, const EngineSettings& settings,
+                     const Shaping& shaping) noexcept;
+    void applyEffects (const CaptureRing& ring, float& outL, float& outR, double progress,
                        const EngineSettings& settings, const Shaping& shaping) noexcept;
     void movePresence() noexcept;
 
