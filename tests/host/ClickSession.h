@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -68,7 +69,6 @@ public:
     void restart (const Tone& toneToPlay, int samplesPerBlock, const std::function<void (Session&)>& setUp)
     {
         tone = &toneToPlay;
-        blockSize = samplesPerBlock;
         playHead.bpm = 120.0;
         playHead.ppq = 0.0;
         playHead.playing = true;
@@ -92,12 +92,14 @@ public:
         if (setUp)
             setUp (*this);
 
-        juce::AudioBuffer<float> silence (2, 16);
+        // No longer than the instance was prepared for, as no host plays more.
+        juce::AudioBuffer<float> silence (2, std::min (16, blockSize));
         silence.clear();
         juce::MidiBuffer midi;
         plugin->processBlock (silence, midi);
         plugin->releaseResources();
 
+        blockSize = samplesPerBlock;
         plugin->prepareToPlay (clickSampleRate, blockSize);
     }
 
