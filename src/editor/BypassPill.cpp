@@ -1,8 +1,8 @@
 #include "editor/BypassPill.h"
 
+#include "core/ParameterTable.h"
 #include "editor/Palette.h"
 #include "editor/PillShape.h"
-#include "processor/ParameterTable.h"
 
 void BypassPill::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool)
 {

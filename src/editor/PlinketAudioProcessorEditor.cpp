@@ -65,7 +65,8 @@ int scaledDesignSize (int designSize, float scale)
 
 PlinketAudioProcessorEditor::PlinketAudioProcessorEditor (PlinketAudioProcessor& owner) :
     juce::AudioProcessorEditor (owner),
-    processorRef (owner)
+    processorRef (owner),
+    presetBar (owner.getPresets(), lookAndFeel, *this)
 {
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);
@@ -127,7 +128,7 @@ void PlinketAudioProcessorEditor::toggleBypass()
 {
     auto& bypass = processorRef.parameterFor (ParameterKey::bypass);
     bypass.beginChangeGesture();
-    bypass.setValueNotifyingHost (bypass.getValue() > 0.5f ? 0.0f : 1.0f);
+    bypass.setValueNotifyingHost (isToggleOn (bypass.getValue()) ? 0.0f : 1.0f);
     bypass.endChangeGesture();
 }
 
@@ -154,6 +155,13 @@ void PlinketAudioProcessorEditor::buildGridControls()
     // The longest name gets a smaller font and a box of its own width (see
     // layoutMainPanel), so it stays centred on its knob instead of spilling over.
     controlFor (ParameterKey::soft).name.setFont (juce::FontOptions (7.6f, juce::Font::bold));
+}
+
+void PlinketAudioProcessorEditor::wirePresetBar()
+{
+    presetBar.onBaselineMoved = [this] { refreshKnobReturnValues(); };
+    addAndMakeVisible (presetBar);
+    presetBar.start();
 }
 
 void PlinketAudioProcessorEditor::buildBottomStrip()
@@ -190,8 +198,9 @@ void PlinketAudioProcessorEditor::restoreSavedSize()
 
     setResizable (true, false);
     getConstrainer()->setFixedAspectRatio (designAspectRatio);
-    setResizeLimits (scaledDesignSize (designWidth, minimumScale), scaledDesignSize (designHeight, minimumScale),
-                     scaledDesignSize (designWidth, maximumScale), scaledDesignSize (designHeight, maximumScale));
+    setResizeLimits (
+        scaledDesignSize (designWidth, windowScale::smallest), scaledDesignSize (designHeight, windowScale::smallest),
+        scaledDesignSize (designWidth, windowScale::largest), scaledDesignSize (designHeight, windowScale::largest));
 
     resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, getConstrainer());
     addAndMakeVisible (*resizeCorner);
@@ -257,10 +266,10 @@ PlinketAudioProcessorEditor::addControl (juce::Component& parent, ParameterKey k
 //==============================================================================
 void PlinketAudioProcessorEditor::resized()
 {
-    scale = juce::jlimit (minimumScale, maximumScale, (float) getWidth() / (float) designWidth);
+    scale = juce::jlimit (windowScale::smallest, windowScale::largest, (float) getWidth() / (float) designWidth);
     processorRef.setUiScale (scale);
 
-    presetPill.setBounds (174, 16, 210, 24);
+    presetBar.setBounds (174, 16, 210, 24);
     layoutMainPanel();
     layoutBottomStrip();
 
@@ -404,14 +413,14 @@ void PlinketAudioProcessorEditor::timerCallback()
     followBypass();
     animateMascotAndPatchBay();
     updateValueReadouts();
-    refreshPresetDisplay();
+    presetBar.refreshDisplay();
     showHoverHint();
     fadeHint();
 }
 
 void PlinketAudioProcessorEditor::followBypass()
 {
-    const auto effectOn = processorRef.getParameterValue (ParameterKey::bypass) < 0.5f;
+    const auto effectOn = ! isToggleOn (processorRef.getParameterValue (ParameterKey::bypass));
     if (powerPill.getToggleState() != effectOn)
         powerPill.setToggleState (effectOn, juce::dontSendNotification);
 
@@ -424,7 +433,7 @@ void PlinketAudioProcessorEditor::animateMascotAndPatchBay()
 {
     mascot.follow (processorRef.getTriggerFlash(), processorRef.getTriggerKind(),
                    processorRef.getParameterValue (ParameterKey::amount));
-    patchBay.follow (mascot.time, mascot.isKicking(), processorRef.getParameterValue (ParameterKey::hold) > 0.5f);
+    patchBay.follow (mascot.time, mascot.isKicking(), isToggleOn (processorRef.getParameterValue (ParameterKey::hold)));
 }
 
 void PlinketAudioProcessorEditor::fadeHint()

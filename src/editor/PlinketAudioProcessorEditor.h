@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ParameterTable.h"
+#include "core/WindowScale.h"
 #include "editor/BypassPill.h"
 #include "editor/HintPill.h"
 #include "editor/HoldPill.h"
@@ -9,15 +11,12 @@
 #include "editor/JitterMascot.h"
 #include "editor/OnPill.h"
 #include "editor/PatchBay.h"
-#include "editor/PresetPill.h"
+#include "editor/PresetBar.h"
 #include "editor/SectionPanel.h"
 #include "editor/VezizadLookAndFeel.h"
-#include "presets/PresetList.h"
-#include "processor/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,8 +44,6 @@ public:
 
     static constexpr int designWidth = 558;
     static constexpr int designHeight = 596;
-    static constexpr float minimumScale = 0.6f;
-    static constexpr float maximumScale = 1.3f;
 
 private:
     // A control bound to one parameter of the table: a knob or a choice box,
@@ -84,25 +81,8 @@ private:
     void toggleBypass();
     ParameterControl& controlFor (ParameterKey key);
 
-    void refreshPresetList();
-    void loadPresetAt (int index);
-    void stepPreset (int delta);
-    void showPresetMenu();
-    void showSavePresetDialog();
-    void confirmDeletePreset();
-    void refreshPresetDisplay();
     void refreshKnobReturnValues();
     void showInitMenu (juce::Component& control, ParameterKey key);
-
-    void presetMenuClosed (int result);
-    void openSaveDialog (const juce::String& message, const juce::String& suggestedName);
-    void saveDialogAnswered (juce::AlertWindow& dialog, int result);
-    void confirmReplacingPreset (const juce::String& name, const juce::String& replacedName);
-    void savePresetAs (const juce::String& name);
-    juce::File presetFileToDelete() const;
-    void deletePreset (const juce::File& target);
-    void askToConfirm (const juce::String& title, const juce::String& question, const juce::String& confirmText,
-                       std::function<void (PlinketAudioProcessorEditor&)> onConfirmed);
     void returnToPresetValue (ParameterKey key);
     void closeOwnMenusAndDialogs();
 
@@ -124,10 +104,7 @@ private:
     PlinketAudioProcessor& processorRef;
     VezizadLookAndFeel lookAndFeel;
 
-    PresetPill presetPill;
-    PresetList presetList;
-    juce::String shownPresetName;
-    bool shownPresetClean = true;
+    PresetBar presetBar;
 
     SectionPanel mainPanel;
     JitterMascot mascot;

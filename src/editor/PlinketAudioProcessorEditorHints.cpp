@@ -6,18 +6,18 @@
 
 namespace
 {
-std::string_view presetZoneKey (PresetPill::Zone zone)
+FixedControl presetZoneControl (PresetPill::Zone zone)
 {
     switch (zone)
     {
         case PresetPill::Zone::previous:
-            return hintKeys::previousPreset;
+            return FixedControl::previousPreset;
         case PresetPill::Zone::next:
-            return hintKeys::nextPreset;
+            return FixedControl::nextPreset;
         case PresetPill::Zone::menu:
             break;
     }
-    return hintKeys::presetMenu;
+    return FixedControl::presetMenu;
 }
 } // namespace
 
@@ -27,26 +27,26 @@ void PlinketAudioProcessorEditor::installHoverHints()
     // be read with the pointer covering the knob.
     for (auto& entry : parameterControls)
     {
-        const auto id = entry->row.id;
+        const auto key = entry->row.key;
         if (entry->knob != nullptr)
-            hoverHints.watch (*entry->knob, [id, &value = entry->value] (juce::Point<int>, bool dragging)
-                              { return dragging ? hintWithValue (id, value.getText()) : hintFor (id); });
+            hoverHints.watch (*entry->knob, [key, &value = entry->value] (juce::Point<int>, bool dragging)
+                              { return dragging ? hintWithValue (key, value.getText()) : hintFor (key); });
         else
-            hoverHints.watch (*entry->box, [id] (juce::Point<int>, bool) { return hintFor (id); });
+            hoverHints.watch (*entry->box, [key] (juce::Point<int>, bool) { return hintFor (key); });
     }
 
-    const auto watchFixed = [this] (juce::Component& control, std::string_view key)
+    const auto watchFixed = [this] (juce::Component& control, ControlHintKey key)
     { hoverHints.watch (control, [key] (juce::Point<int>, bool) { return hintFor (key); }); };
 
-    watchFixed (holdPill, parameterRow (ParameterKey::hold).id);
-    watchFixed (corePill, parameterRow (ParameterKey::repeatMode).id);
-    watchFixed (bypassPill, parameterRow (ParameterKey::bypass).id);
-    watchFixed (powerPill, hintKeys::powerPill);
-    watchFixed (patchBay, hintKeys::patchBay);
-    watchFixed (*resizeCorner, hintKeys::resizeCorner);
+    watchFixed (holdPill, ParameterKey::hold);
+    watchFixed (corePill, ParameterKey::repeatMode);
+    watchFixed (bypassPill, ParameterKey::bypass);
+    watchFixed (powerPill, FixedControl::powerPill);
+    watchFixed (patchBay, FixedControl::patchBay);
+    watchFixed (*resizeCorner, FixedControl::resizeCorner);
 
-    hoverHints.watch (presetPill, [this] (juce::Point<int> position, bool)
-                      { return hintFor (presetZoneKey (presetPill.zoneAt (position.x))); });
+    hoverHints.watch (presetBar, [this] (juce::Point<int> position, bool)
+                      { return hintFor (presetZoneControl (presetBar.zoneAt (position.x))); });
 }
 
 // While the pointer rests on a control its hint stays up; once it leaves, the

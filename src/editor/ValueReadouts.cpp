@@ -1,5 +1,8 @@
 #include "editor/ValueReadouts.h"
 
+#include "engine/DeclickPunch.h"
+#include "engine/EngineMath.h"
+
 #include <cmath>
 
 namespace readout
@@ -43,17 +46,21 @@ juce::String roll (double value)
 
 juce::String pitch (double value)
 {
-    return semitones (juce::roundToInt ((value - 0.5) * 24.0));
+    return semitones (juce::roundToInt ((value - pitchControl::middle) * pitchControl::spanSemitones));
 }
 
 juce::String declickPunch (double value)
 {
-    return directionAndPercent (juce::roundToInt (std::abs (value - 0.5) * 200.0), value >= 0.5, "PUNCH", "DECLICK");
+    // The percentage is how far the knob has turned from the middle towards an end.
+    const auto fromMiddle = std::abs (value - declickPunch::middle) / declickPunch::middle;
+    return directionAndPercent (juce::roundToInt (fromMiddle * 100.0), value >= declickPunch::middle, "PUNCH",
+                                "DECLICK");
 }
 
 juce::String glide (double value)
 {
-    const auto steps = juce::roundToInt (value * 12.0);
+    // Glide bends by up to an octave either way.
+    const auto steps = juce::roundToInt (value * semitonesPerOctave);
     return steps == 0 ? juce::String ("OFF") : semitones (steps);
 }
 

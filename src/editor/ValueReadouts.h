@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "core/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 

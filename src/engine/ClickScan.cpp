@@ -43,7 +43,7 @@ bool ClickScan::start (const CaptureRing& ring, const Repeat& newRepeat, int new
     // about to overwrite; so may a forward read that rounds up onto the sample just
     // past the slice, which the input records next. The input keeps them aside as it
     // overwrites them.
-    if (repeat.sliceLength > 0 && repeat.sliceLength + 2 <= (int) heldLeft.size())
+    if (repeat.slice.length > 0 && repeat.slice.length + 2 <= (int) heldLeft.size())
     {
         holdsOverwritten = true;
         firstOverwrittenOffset = offsetInScan (ring, ring.writePosition());
@@ -67,13 +67,13 @@ int ClickScan::offsetInScan (const CaptureRing& ring, int position) const noexce
 // Offset 0 is the ring sample just before the slice.
 int ClickScan::ringPositionAtOffset (const CaptureRing& ring, int offset) const noexcept
 {
-    return (repeat.readStart - 1 + offset + ring.length()) % ring.length();
+    return (repeat.slice.start - 1 + offset + ring.length()) % ring.length();
 }
 
 void ClickScan::hold (const CaptureRing& ring, int position) noexcept
 {
     const auto offset = (size_t) offsetInScan (ring, position);
-    if (offset < (size_t) repeat.sliceLength + 2)
+    if (offset < (size_t) repeat.slice.length + 2)
     {
         heldLeft[offset] = ring.leftAt ((size_t) position);
         heldRight[offset] = ring.rightAt ((size_t) position);
@@ -94,10 +94,10 @@ void ClickScan::readAsAtStart (const CaptureRing& ring, size_t index, float& sam
 size_t ClickScan::ringIndexOf (const CaptureRing& ring, int k) const noexcept
 {
     double x = k * repeat.rate;
-    if (repeat.sliceLength > 0)
-        x = remainderWithin (x, repeat.sliceLength);
+    if (repeat.slice.length > 0)
+        x = remainderWithin (x, repeat.slice.length);
 
-    const double position = ring.positionInSlice (repeat.readStart, repeat.sliceLength, repeat.reversed, x);
+    const double position = repeat.slice.ringPosition (ring, x);
     return (size_t) std::clamp ((int) position, 0, ring.length() - 1);
 }
 
@@ -108,7 +108,7 @@ size_t ClickScan::ringIndexOf (const CaptureRing& ring, int k) const noexcept
 // the repeat is read in full instead.
 float ClickScan::peakOfRepeat (const CaptureRing& ring) noexcept
 {
-    if (repeat.sliceLength <= 0)
+    if (repeat.slice.length <= 0)
         return peakReadingEverySample (ring);
 
     const int candidates = gatherPeakCandidates (ring);
@@ -136,13 +136,13 @@ float ClickScan::peakOfRepeat (const CaptureRing& ring) noexcept
 // through the whole slice reads only the part of it that it reaches.
 int ClickScan::gatherPeakCandidates (const CaptureRing& ring) noexcept
 {
-    const int slice = repeat.sliceLength;
+    const int slice = repeat.slice.length;
     const double furthest = (repeat.length - 1) * repeat.rate;
     int firstOffset = 0, endOffset = slice + 2;
 
     if (furthest < slice)
     {
-        if (repeat.reversed)
+        if (repeat.slice.reversed)
             firstOffset = std::max (0, (int) std::floor (slice - furthest) - 1);
         else
             endOffset = std::min (endOffset, (int) std::floor (furthest) + 3);
@@ -189,13 +189,13 @@ float ClickScan::loudestReadWithin (const CaptureRing& ring, const PeakCandidate
 // exactly as the scan does.
 bool ClickScan::repeatReadsAt (const CaptureRing& ring, int offset, int& readsLeft) const noexcept
 {
-    const double slice = repeat.sliceLength;
+    const double slice = repeat.slice.length;
     const auto position = (size_t) ringPositionAtOffset (ring, offset);
 
     // A forward read at slice position x lands on offset x + 1, a reversed one on
     // offset slice - x.
-    const double lowX = std::max (repeat.reversed ? slice - offset - 1 : offset - 2.0, 0.0);
-    const double highX = std::min (repeat.reversed ? slice - offset + 1 : (double) offset, slice);
+    const double lowX = std::max (repeat.slice.reversed ? slice - offset - 1 : offset - 2.0, 0.0);
+    const double highX = std::min (repeat.slice.reversed ? slice - offset + 1 : (double) offset, slice);
     if (lowX > highX)
         return false;
 

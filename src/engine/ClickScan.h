@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureRing.h"
+#include "SliceRead.h"
 
 #include <vector>
 
@@ -21,9 +22,7 @@ public:
     {
         int length = 0;
         double rate = 1.0;
-        int readStart = 0;
-        int sliceLength = 0;
-        bool reversed = false;
+        Slice slice;
     };
 
     void prepare (const CaptureRing& ring, double sampleRate);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tempo.h"
+
 // The engine's choices. Each enumerator's value is the choice's index, which is
 // what projects and presets store, so the order here is fixed for good.
 
@@ -91,4 +93,48 @@ constexpr double beatsOf (SliceLength length) noexcept
         default:
             return 0.0;
     }
+}
+
+// How many beats a step of the rate holds. FREE steps are measured in seconds
+// (freeStepSeconds), but where a step's beats still matter they count as a
+// thirty-second's. The choices are not in musical order: the half and the
+// whole note come after the thirty-second.
+constexpr double beatsOf (StepRate rate) noexcept
+{
+    switch (rate)
+    {
+        case StepRate::quarter:
+            return 1.0;
+        case StepRate::eighth:
+            return 0.5;
+        case StepRate::sixteenth:
+            return 0.25;
+        case StepRate::half:
+            return 2.0;
+        case StepRate::whole:
+            return 4.0;
+        case StepRate::thirtySecond:
+        case StepRate::free:
+        default:
+            return 0.125;
+    }
+}
+
+// A FREE step, whatever the tempo.
+constexpr double freeStepSeconds = 0.125;
+
+// The triplet pattern fits three steps where two would go.
+constexpr double tripletFactor = 2.0 / 3.0;
+
+constexpr double stepBeatsOf (StepRate rate, TriggerPattern pattern) noexcept
+{
+    return beatsOf (rate) * (pattern == TriggerPattern::triplet ? tripletFactor : 1.0);
+}
+
+// How long a step lasts while the clock runs free (FREE chosen, or no host
+// transport playing): a FREE step its fixed time, any other as long as at the
+// assumed tempo.
+constexpr double freeRunningStepSeconds (StepRate rate, TriggerPattern pattern) noexcept
+{
+    return rate == StepRate::free ? freeStepSeconds : stepBeatsOf (rate, pattern) * (60.0 / tempo::assumed);
 }

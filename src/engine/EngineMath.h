@@ -32,23 +32,18 @@ inline float raisedCosine (double phase) noexcept
     return (float) (0.5 - 0.5 * std::cos (std::numbers::pi * phase));
 }
 
-// The gain of a reader x samples into a slice that it wraps around: a raised
-// cosine of `window` samples closes the slice's end and, once the reader has
-// wrapped, reopens its start, so the jump between them is not heard.
-inline float wrapWindow (double x, int sliceLength, int window, bool wrapped) noexcept
-{
-    const double toSliceEnd = sliceLength - x;
-    if (toSliceEnd < window)
-        return raisedCosine (toSliceEnd / window);
-    if (x < window && wrapped)
-        return raisedCosine (x / window);
-    return 1.0f;
-}
+inline constexpr double semitonesPerOctave = 12.0;
 
-// The pitch setting spans two octaves down to two octaves up around its middle.
+// The pitch setting spans two octaves, one down to one up, around its middle.
+namespace pitchControl
+{
+inline constexpr double middle = 0.5;
+inline constexpr double spanSemitones = 2.0 * semitonesPerOctave;
+} // namespace pitchControl
+
 inline double semitonesOf (float pitch) noexcept
 {
-    return ((double) pitch - 0.5) * 24.0;
+    return ((double) pitch - pitchControl::middle) * pitchControl::spanSemitones;
 }
 
 // Within a quarter semitone a voice still plays at its ratio but counts as unpitched.

@@ -26,4 +26,8 @@ struct EngineSettings
     float fade = 0.0f;
     float snip = 0.0f;
     float crush = 0.0f;
+
+    // The same settings, each limited to its range. Crush, declick and punch are
+    // limited where they are read.
+    EngineSettings withinRanges() const noexcept;
 };

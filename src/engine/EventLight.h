@@ -2,16 +2,38 @@
 
 #include "EngineChoices.h"
 
-// What the editor's flash shows: set to 1 by every repeat and step effect and left
-// to decay, with the kind of the latest event.
-struct EventLight
-{
-    float flash = 0.0f;
-    EventKind kind = EventKind::none;
+#include <cmath>
 
+// What the editor's flash shows: lit to 1 by every repeat and step effect and
+// fading over 60 ms, with the kind of what plays.
+class EventLight
+{
+public:
+    void prepare (double sampleRate) noexcept { fadePerSample = (float) std::exp (-1.0 / (sampleRate * 0.06)); }
+    void reset() noexcept
+    {
+        level = 0.0f;
+        shown = EventKind::none;
+    }
+
+    // A step effect started, or a voice that plays as `event`.
     void announce (EventKind event) noexcept
     {
-        flash = 1.0f;
-        kind = event;
+        level = 1.0f;
+        shown = event;
     }
+
+    // What plays now, lit at its next repeat.
+    void show (EventKind event) noexcept { shown = event; }
+    void relight() noexcept { level = 1.0f; }
+
+    void fade() noexcept { level *= fadePerSample; }
+
+    float flash() const noexcept { return level; }
+    EventKind kind() const noexcept { return shown; }
+
+private:
+    float level = 0.0f;
+    EventKind shown = EventKind::none;
+    float fadePerSample = 0.999f;
 };

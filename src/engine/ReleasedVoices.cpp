@@ -1,9 +1,6 @@
 #include "ReleasedVoices.h"
 
-#include "EngineMath.h"
-
 #include <algorithm>
-#include <cmath>
 
 void ReleasedVoices::clear() noexcept
 {
@@ -17,11 +14,7 @@ void ReleasedVoices::clear() noexcept
 // already, or closing it under a wrap window.
 void ReleasedVoices::add (ReleasedVoice voice) noexcept
 {
-    if (voice.rate > 0.0)
-    {
-        const double samplesToSliceEnd = std::ceil ((voice.sliceLength - voice.origin) / voice.rate);
-        voice.length = (int) std::min ((double) voice.length, samplesToSliceEnd);
-    }
+    voice.length = (int) std::min ((double) voice.length, voice.reader.samplesBeforeWrap());
     if (voice.length <= 0)
         return;
 
@@ -51,15 +44,14 @@ void ReleasedVoices::play (const CaptureRing& ring, float& wetL, float& wetR) no
         if (voice.length == 0)
             continue;
 
-        const double x = remainderWithin (voice.origin + voice.pos * voice.rate, voice.sliceLength);
         float sL, sR;
-        ring.read (ring.positionInSlice (voice.start, voice.sliceLength, voice.reversed, x), sL, sR);
+        voice.reader.read (ring, sL, sR);
 
         const float gain = voice.gain();
         wetL += sL * gain;
         wetR += sR * gain;
 
-        if (++voice.pos >= voice.length)
+        if (++voice.reader.pos >= voice.length)
         {
             voice.length = 0;
             --playing;

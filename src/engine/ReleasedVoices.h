@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureRing.h"
+#include "SliceRead.h"
 
 #include <array>
 
@@ -8,16 +9,11 @@
 // under a linear fade from the gain it had.
 struct ReleasedVoice
 {
-    int start = 0;
-    int sliceLength = 0;
-    bool reversed = false;
-    double origin = 0.0; // where in the slice its first sample reads
-    double rate = 1.0;
+    SliceReader reader;
     float level = 0.0f; // its gain when it was let go
-    int pos = 0;
-    int length = 0; // the fade's length; 0 when the slot is free
+    int length = 0;     // the fade's length; 0 when the slot is free
 
-    float gain() const noexcept { return level * (float) (length - pos) / (float) length; }
+    float gain() const noexcept { return level * (float) (length - reader.pos) / (float) length; }
 };
 
 // A retrigger never cuts what plays: the voice and the tail it lets go of fade out

@@ -22,8 +22,7 @@ void RepeatEngine::prepare (double newSampleRate)
 
     sampleRate = limitedRate;
     prepared = true;
-    shaping.baseFadeLength = std::max (8, (int) (sampleRate * 0.003));
-    shaping.fadeLength = shaping.baseFadeLength;
+    shaping.prepare (sampleRate);
 
     ring.prepare ((int) std::ceil (sampleRate * 10.0));
     voice.prepare (sampleRate);
@@ -31,7 +30,7 @@ void RepeatEngine::prepare (double newSampleRate)
     repeatFilter.prepare (sampleRate);
     stepEffects.prepare (sampleRate);
 
-    flashDecay = std::exp (-1.0 / (sampleRate * 0.06));
+    light.prepare (sampleRate);
     reset();
 }
 
@@ -45,14 +44,13 @@ void RepeatEngine::reset()
     retriggerRequested = false;
     retriggerWithDice = false;
     pendingTrigger = false;
-    light = {};
+    light.reset();
     prevHold = false;
     awaitingFirstSettings = true;
     repeatFilter.reset();
     stepEffects.reset();
 
-    stepRandom.setSeed (currentSeed);
-    voiceRandom.setSeed ((juce::int64) currentSeed * 7919 + 13);
+    dice.reset();
 }
 
 void RepeatEngine::stopForBypass() noexcept
@@ -62,7 +60,7 @@ void RepeatEngine::stopForBypass() noexcept
     repeatFilter.reset();
     pendingTrigger = false;
     dryGate = 1.0f;
-    light = {};
+    light.reset();
 }
 
 void RepeatEngine::listen (const float* left, const float* right, int numSamples) noexcept
@@ -76,50 +74,11 @@ void RepeatEngine::listen (const float* left, const float* right, int numSamples
 
 void RepeatEngine::applySettings (const EngineSettings& newSettings)
 {
-    settings = newSettings;
+    settings = newSettings.withinRanges();
 
-    if (settings.seed != currentSeed)
-    {
-        currentSeed = settings.seed;
-        stepRandom.setSeed (currentSeed);
-    }
+    dice.followSeed (settings.seed);
 
-    const float declick = limited (settings.declick, 0.0f, 1.0f);
-    shaping.declickOn = declick > 0.0005f;
-    shaping.declickWindow = std::max (8, (int) std::lround ((declick * 0.0075 + 0.0005) * sampleRate));
-    shaping.fadeLength =
-        shaping.declickOn ? std::max (shaping.baseFadeLength, shaping.declickWindow) : shaping.baseFadeLength;
-
-    shaping.punchAmount = limited (settings.punch, 0.0f, 1.0f);
-    shaping.punchOn = shaping.punchAmount > 0.0005f;
-    shaping.punchAttack = std::max ((int) (sampleRate * 0.001), (int) std::lround ((1.0f - 0.7f * shaping.punchAmount)
-                                                                                   * (float) shaping.baseFadeLength));
-    shaping.punchDecay = (float) std::exp (-1.0 / (sampleRate * 0.008));
-
-    settings.glide = limited (settings.glide, -1.0f, 1.0f);
-    shaping.glideOn = std::abs (settings.glide) > 0.0001f;
-    settings.tape = limited (settings.tape, 0.0f, 1.0f);
-    shaping.tapeOn = settings.tape > 0.0001f;
-    settings.filter = limited (settings.filter, -1.0f, 1.0f);
-    shaping.filterOn = std::abs (settings.filter) > 0.0001f;
-
-    settings.rate = choiceFromIndex<StepRate> (indexOf (settings.rate));
-    settings.pattern = choiceFromIndex<TriggerPattern> (indexOf (settings.pattern));
-    settings.length = choiceFromIndex<SliceLength> (indexOf (settings.length));
-
-    settings.roll = limited (settings.roll, -1.0f, 1.0f);
-    shaping.rollOn = std::abs (settings.roll) > 0.0001f;
-    shaping.lengthOrRoll = settings.length != SliceLength::automatic || shaping.rollOn;
-
-    settings.fade = limited (settings.fade, -1.0f, 1.0f);
-    shaping.fadeOn = std::abs (settings.fade) > 0.0001f;
-    settings.snip = limited (settings.snip, 0.0f, 1.0f);
-    shaping.snipOn = settings.snip > 0.0001f;
-
-    const float crushAmount = limited (settings.crush, 0.0f, 1.0f);
-    shaping.crushOn = crushAmount > 0.0001f;
-    shaping.crushStep = 1.0 / (std::pow ((double) crushAmount, 1.5) * 23.0 + 1.0);
-    shaping.crushLevels = (float) std::pow (2.0, 11.0 - 7.0 * crushAmount);
+    shaping.follow (settings);
 
     // A rising edge of hold fires at once rather than waiting for the next step.
     if (settings.hold && ! prevHold)
@@ -141,11 +100,6 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
     }
     awaitingFirstSettings = false;
     prevRepeatOn = settings.repeatOn;
-
-    settings.amount = limited (settings.amount, 0.0f, 1.0f);
-    settings.repeats = limited (settings.repeats, 1, 16);
-    settings.reverseChance = limited (settings.reverseChance, 0.0f, 1.0f);
-    settings.pitch = limited (settings.pitch, 0.0f, 1.0f);
 }
 
 void RepeatEngine::process (float* left, float* right, int numSamples, double bpm, double ppqPosition, bool isPlaying)
@@ -164,7 +118,6 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
         serveRetrigger (clock);
 
     const float gateStep = 1.0f / (float) shaping.fadeLength;
-    const auto flashDecayPerSample = (float) flashDecay;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -195,7 +148,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
         if (right != nullptr)
             right[i] = softClip (outR);
 
-        light.flash *= flashDecayPerSample;
+        light.fade();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Shaping.h"
 #include "SliceVoice.h"
 #include "StepClock.h"
+#include "StepDice.h"
 #include "StepEffectsPlayer.h"
 #include "SweepFilter.h"
 
@@ -41,8 +42,8 @@ public:
     void listen (const float* left, const float* right, int numSamples) noexcept;
 
     // Set to 1 by every repeat and step effect, decaying over 60 ms: what the editor flashes.
-    float flashLevel() const noexcept { return light.flash; }
-    EventKind eventKind() const noexcept { return light.kind; }
+    float flashLevel() const noexcept { return light.flash(); }
+    EventKind eventKind() const noexcept { return light.kind(); }
 
     // Hears a NaN or infinity from an upstream plug-in as silence, and limits a finite
     // sample far beyond any real level (a damaged upstream buffer), as the engine's
@@ -69,9 +70,7 @@ private:
     Shaping shaping;
     double sampleRate = 48000.0;
     bool prepared = false;
-    int currentSeed = 42;
-    juce::Random stepRandom;
-    juce::Random voiceRandom;
+    StepDice dice;
 
     // The parts
     CaptureRing ring;
@@ -91,7 +90,6 @@ private:
 
     // Output stage
     float dryGate = 1.0f;
-    double flashDecay = 0.999;
 
     JUCE_DECLARE_NON_COPYABLE (RepeatEngine)
 };

@@ -13,8 +13,7 @@ void RepeatEngine::followHostClock (const BlockClock& clock, int numSamples) noe
     switch (stepClock.follow (clock, numSamples))
     {
         case StepClock::HostChange::started:
-            // Every transport start replays the same decisions for the same seed.
-            stepRandom.setSeed (currentSeed);
+            dice.replayFromStart();
             resynchronise();
             break;
         case StepClock::HostChange::jumped:
@@ -48,15 +47,13 @@ void RepeatEngine::serveRetrigger (const BlockClock& clock) noexcept
 
     if (withDice)
     {
-        const float r1 = stepRandom.nextFloat();
-        const float r2 = stepRandom.nextFloat();
-        stepRandom.nextFloat();
-        trig = r1 < settings.amount;
-        reverse = r2 < settings.reverseChance;
+        const auto draws = dice.drawStep();
+        trig = draws.trigger < settings.amount;
+        reverse = draws.reverse < settings.reverseChance;
 
         if (fixedLength && ! settings.hold && clock.synced && isBarPattern (settings.pattern))
         {
-            trig = patternTriggers (clock, StepClock::stepContaining (clock.ppq, clock.stepBeats), r1);
+            trig = patternTriggers (clock, StepClock::stepContaining (clock.ppq, clock.stepBeats), draws.trigger);
             reverse = false;
         }
     }
@@ -84,20 +81,15 @@ void RepeatEngine::onStepBoundary (const BlockClock& clock, int64_t step, int wr
 {
     stepClock.enterStep (step);
 
-    // Every boundary consumes exactly three draws, so the decisions stay on the
-    // same sequence whatever the settings are.
-    const float r1 = stepRandom.nextFloat();
-    const float r2 = stepRandom.nextFloat();
-    stepRandom.nextFloat();
-
+    const auto draws = dice.drawStep();
     if (! settings.repeatOn)
     {
-        stepEffectAtBoundary (clock, writeIndex, r2);
+        stepEffectAtBoundary (clock, writeIndex, draws.reverse);
         return;
     }
 
-    const bool trig = settings.hold || patternTriggers (clock, step, r1);
-    const bool reverse = r2 < settings.reverseChance;
+    const bool trig = settings.hold || patternTriggers (clock, step, draws.trigger);
+    const bool reverse = draws.reverse < settings.reverseChance;
 
     if (pendingTrigger)
     {
@@ -119,8 +111,7 @@ void RepeatEngine::onStepBoundary (const BlockClock& clock, int64_t step, int wr
 
 void RepeatEngine::stepEffectAtBoundary (const BlockClock& clock, int writeIndex, float r2) noexcept
 {
-    const auto event =
-        stepEffects.startAtBoundary (ring, clock.stepSamples, writeIndex, r2, voiceRandom, settings, shaping);
+    const auto event = stepEffects.startAtBoundary (ring, clock.stepSamples, writeIndex, r2, dice, settings, shaping);
     if (event != EventKind::none)
         light.announce (event);
 }
@@ -150,12 +141,10 @@ void RepeatEngine::startVoice (const BlockClock& clock, int writeIndex, int offs
     if (! voice.hasTail() && dryGate > 0.999f)
         repeatFilter.restartEnvelope();
 
-    voice.start (clock, { .writeIndex = writeIndex, .offset = offset, .reverse = reverse, .dryGate = dryGate },
-                 voiceRandom);
+    voice.start (clock, { .writeIndex = writeIndex, .offset = offset, .reverse = reverse, .dryGate = dryGate }, dice);
 }
 
 void RepeatEngine::startVoiceRandomReverse (const BlockClock& clock, int writeIndex, int offset) noexcept
 {
-    const bool reverse = stepRandom.nextFloat() < settings.reverseChance;
-    startVoice (clock, writeIndex, offset, reverse);
+    startVoice (clock, writeIndex, offset, dice.drawReverse (settings.reverseChance));
 }

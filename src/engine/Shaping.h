@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineSettings.h"
+
 // What the engine derives from its settings once per block: which shaping stages
 // are on, and their lengths and constants in samples.
 struct Shaping
@@ -17,4 +19,12 @@ struct Shaping
     bool lengthOrRoll = false;
     double crushStep = 1.0;
     float crushLevels = 2048.0f;
+
+    void prepare (double newSampleRate) noexcept;
+
+    // Derives everything from settings already limited to their ranges.
+    void follow (const EngineSettings& settings) noexcept;
+
+private:
+    double sampleRate = 48000.0;
 };

@@ -8,9 +8,9 @@ namespace
 {
 constexpr int openEndedRepeatCount = 1000000;
 
-EventKind kindOfVoice (bool tapeStop, bool glideOn, bool pitchShifted, bool reversed) noexcept
+EventKind kindOfVoice (bool tape, bool glideOn, bool pitchShifted, bool reversed) noexcept
 {
-    if (tapeStop)
+    if (tape)
         return EventKind::tape;
     if (glideOn)
         return EventKind::glideRepeat;
@@ -43,13 +43,11 @@ void SliceVoice::reset() noexcept
     tail.stop();
     released.clear();
     hasLastSlice = false;
-    tapeStop = false;
-    tapeSlowing = false;
-    tapePos = 0.0;
-    readStart = 0;
+    tape = {};
+    reading.slice.start = 0;
 }
 
-void SliceVoice::start (const BlockClock& clock, const Start& where, juce::Random& voiceRandom) noexcept
+void SliceVoice::start (const BlockClock& clock, const Start& where, StepDice& dice) noexcept
 {
     const bool wasBusy = active || tail.isActive();
     const int stepLength = ring.sliceFor (clock.stepSamples);
@@ -62,12 +60,12 @@ void SliceVoice::start (const BlockClock& clock, const Start& where, juce::Rando
     // slice, pitched, in place of its live pass, so the pitched sound carries on
     // instead of falling back to the unpitched input for a repeat.
     reuseLastSlice =
-        (wasBusy || where.dryGate <= 0.999f) && hasLastSlice && shifted && sliceLength >= 2 * baseFadeLength;
-    lastSliceStart = sliceStart;
-    lastSliceLength = sliceLength;
+        (wasBusy || where.dryGate <= 0.999f) && hasLastSlice && shifted && ownSlice.length >= 2 * baseFadeLength;
+    lastSlice.start = ownSlice.start;
+    lastSlice.length = ownSlice.length;
     reverseChosen = where.reverse;
     hasLastSlice = true;
-    voiceReversed = false;
+    reading.slice.reversed = false;
 
     pitchRatio = std::pow (2.0, semitones / 12.0);
     pitchShifted = shifted;
@@ -89,43 +87,33 @@ void SliceVoice::start (const BlockClock& clock, const Start& where, juce::Rando
         repeatCount = openEndedRepeatCount;
     }
 
-    sliceLength = baseRepeatLength;
+    ownSlice.length = baseRepeatLength;
     minRepeatLength = std::max (2 * baseFadeLength + 2, (int) (sampleRate * 0.008));
-    crushPhase = 1.0;
+    shaper.startVoice();
 
     const int startOffset = where.offset < 0 ? 0 : std::min (where.offset, baseRepeatLength - 1);
-    sliceStart = where.writeIndex - startOffset;
-    while (sliceStart < 0)
-        sliceStart += ring.length();
+    ownSlice.start = where.writeIndex - startOffset;
+    while (ownSlice.start < 0)
+        ownSlice.start += ring.length();
 
     voiceElapsed = startOffset;
     repeatIndex = -1;
     active = true;
     firstPass = true;
-    tapeStop = false;
-    tapeSlowing = false;
-    tapePos = 0.0;
     startedFromDry = where.dryGate > 0.999f;
+    tape = shaping.tapeOn ? dice.drawTape (settings.tape) : TapeMotion{};
 
-    if (shaping.tapeOn)
-    {
-        const float a = voiceRandom.nextFloat();
-        const float b = voiceRandom.nextFloat();
-        tapeStop = a < settings.tape;
-        tapeSlowing = b < 0.5f;
-    }
+    reading.slice.start = ownSlice.start;
 
-    readStart = sliceStart;
-
-    light.kind = kindOfVoice (tapeStop, shaping.glideOn, pitchShifted, reverseChosen);
+    light.show (kindOfVoice (tape.engaged, shaping.glideOn, pitchShifted, reverseChosen));
 
     nextRepeat();
 
     // The live pass begins at the offset, so the sample it reads is the one just recorded.
     // Unless it takes over from the dry signal, it fades in from there: a retrigger
     // mid-step crossfades it with the voice it let go of.
-    repeatPos = std::min (startOffset, std::max (repeatLength - 1, 0));
-    attackOrigin = repeatPos;
+    reading.pos = std::min (startOffset, std::max (repeatLength - 1, 0));
+    attackOrigin = reading.pos;
 }
 
 void SliceVoice::nextRepeat() noexcept
@@ -139,16 +127,16 @@ void SliceVoice::nextRepeat() noexcept
 
     if (firstPass && repeatIndex == 1)
     {
-        voiceReversed = reverseChosen;
+        reading.slice.reversed = reverseChosen;
         firstPass = false;
     }
 
-    playLength = sliceLength;
+    reading.slice.length = ownSlice.length;
     const bool replaysLastSlice = reuseLastSlice && repeatIndex == 0;
     if (replaysLastSlice)
     {
-        voiceReversed = reverseChosen;
-        playLength = lastSliceLength;
+        reading.slice.reversed = reverseChosen;
+        reading.slice.length = lastSlice.length;
         firstPass = false;
     }
 
@@ -167,12 +155,12 @@ void SliceVoice::nextRepeat() noexcept
     }
 
     repeatLength = length;
-    repeatPos = 0;
+    reading.pos = 0;
     attackOrigin = 0;
-    rate = repeatRate (length);
-    readsPastSliceEnd = (repeatLength - 1) * rate >= playLength;
-    readStart = replaysLastSlice ? lastSliceStart : sliceStart;
-    tapePos = 0.0;
+    reading.rate = repeatRate (length);
+    readsPastSliceEnd = (repeatLength - 1) * reading.rate >= reading.slice.length;
+    reading.slice.start = replaysLastSlice ? lastSlice.start : ownSlice.start;
+    tape.travelled = 0.0;
     repeatFade = std::max (1, std::min (shaping.fadeLength, repeatLength / 2));
     snipEnd = std::max (2 * repeatFade + 1, (int) std::llround (repeatLength * (1.0 - 0.85 * settings.snip)));
 
@@ -182,16 +170,14 @@ void SliceVoice::nextRepeat() noexcept
     if (! firstPass && shaping.declickOn && ! inTapeMode())
         clickScan.start (ring,
                          { .length = repeatLength,
-                           .rate = rate,
-                           .readStart = readStart,
-                           .sliceLength = sliceLength,
-                           .reversed = voiceReversed },
+                           .rate = reading.rate,
+                           .slice = { reading.slice.start, ownSlice.length, reading.slice.reversed } },
                          shaping.declickWindow);
     else
         clickScan.stop();
 
-    light.flash = 1.0f;
-    punchEnvelope = 1.0f;
+    light.relight();
+    shaper.startRepeat();
 }
 
 int SliceVoice::nextRepeatLength() const noexcept
@@ -243,14 +229,14 @@ void SliceVoice::stop() noexcept
 {
     active = false;
     clickScan.stop();
-    rate = 1.0;
+    reading.rate = 1.0;
     pitchRatio = 1.0;
     repeatIndex = 0;
-    repeatPos = 0;
+    reading.pos = 0;
     repeatLength = 0;
     voiceElapsed = 0;
     voiceLength = 0;
-    light.kind = EventKind::none;
+    light.show (EventKind::none);
     firstPass = false;
     startedFromDry = true;
 }
@@ -261,16 +247,14 @@ void SliceVoice::handOverToTail() noexcept
 {
     if (inTapeMode())
     {
-        released.add (currentRead (repeatLength - repeatPos));
+        released.add (currentRead (repeatLength - reading.pos));
         return;
     }
 
-    tail.takeOver ({ .start = sliceStart,
-                     .sliceLength = sliceLength,
-                     .reversed = voiceReversed,
-                     .rate = rate,
+    tail.takeOver ({ .reader = { .slice = { ownSlice.start, ownSlice.length, reading.slice.reversed },
+                                 .rate = reading.rate,
+                                 .pos = reading.pos },
                      .fade = repeatFade,
-                     .pos = repeatPos,
                      .end = repeatLength,
                      .level = shapeGain,
                      .wrapWindow = wrapsItsSlice() ? wrapWindowLength() : 0 });
@@ -280,14 +264,14 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
 {
     const auto position = slicePosition();
     float sL, sR;
-    ring.read (ring.positionInSlice (readStart, playLength, voiceReversed, position.x), sL, sR);
+    reading.slice.read (ring, position.x, sL, sR);
 
-    punchBoost = 1.0f;
+    shaper.noBoost();
     float env = repeatEnvelope() * position.level;
     const float acrossVoice = shaping.fadeOn && ! firstPass ? fadeAcrossVoice() : 1.0f;
     env *= acrossVoice;
     if (shaping.crushOn && ! firstPass)
-        crush (sL, sR);
+        shaper.crush (sL, sR, shaping);
     const float wrapGain = applyWrapWindow (sL, sR, position.x);
 
     sL *= env;
@@ -295,12 +279,12 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
     float declickGain = 1.0f;
     if (clickScan.isActive())
     {
-        declickGain = clickScan.gainAt (ring, repeatPos);
+        declickGain = clickScan.gainAt (ring, reading.pos);
         sL *= declickGain;
         sR *= declickGain;
     }
     voiceGain = env * wrapGain * declickGain;
-    shapeGain = position.level * acrossVoice * punchBoost * declickGain;
+    shapeGain = position.level * acrossVoice * shaper.latestBoost() * declickGain;
 
     advance (wetL, wetR, sL, sR);
 }
@@ -309,8 +293,8 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
 // start accelerates from standstill and swells. Readers scale it by the pitch ratio.
 double SliceVoice::tapeSpeed() const noexcept
 {
-    const double progress = juce::jlimit (0.0, 1.0, (double) repeatPos / std::max (1, repeatLength - 1));
-    return tapeSlowing ? 1.0 - progress : progress;
+    const double progress = juce::jlimit (0.0, 1.0, (double) reading.pos / std::max (1, repeatLength - 1));
+    return tape.slowing ? 1.0 - progress : progress;
 }
 
 SliceVoice::SlicePosition SliceVoice::slicePosition() noexcept
@@ -318,15 +302,12 @@ SliceVoice::SlicePosition SliceVoice::slicePosition() noexcept
     if (inTapeMode())
     {
         const double speed = tapeSpeed();
-        const double x = playLength > 0 ? remainderWithin (tapePos, playLength) : 0.0;
-        tapePos += speed * pitchRatio;
+        const double x = reading.slice.length > 0 ? remainderWithin (tape.travelled, reading.slice.length) : 0.0;
+        tape.travelled += speed * pitchRatio;
         return { x, (float) speed };
     }
 
-    double x = repeatPos * rate;
-    if (playLength > 0)
-        x = remainderWithin (x, playLength);
-    return { x, 1.0f };
+    return { reading.position(), 1.0f };
 }
 
 // A linear fade-in and fade-out of repeatFade samples; with snip the fade-out ends
@@ -335,12 +316,12 @@ float SliceVoice::repeatEnvelope() noexcept
 {
     // The live pass of a voice that starts from the dry state must not fade in:
     // the listener already hears this very input through the dry gate.
-    const auto attack = (float) (firstPass && startedFromDry ? repeatFade : repeatPos - attackOrigin);
+    const auto attack = (float) (firstPass && startedFromDry ? repeatFade : reading.pos - attackOrigin);
     const int end = shaping.snipOn && ! inTapeMode() && ! firstPass ? snipEnd : repeatLength;
-    const auto remaining = (float) std::max (0, end - repeatPos - 1);
+    const auto remaining = (float) std::max (0, end - reading.pos - 1);
 
     if (shaping.punchOn)
-        return punchedEnvelope (attack, remaining);
+        return shaper.punched (attack, remaining, repeatFade, shaping);
 
     return juce::jlimit (0.0f, 1.0f, std::min (remaining, attack) / (float) repeatFade);
 }
@@ -351,7 +332,7 @@ void SliceVoice::advance (float& wetL, float& wetR, float sL, float sR) noexcept
     wetL += sL;
     wetR += sR;
 
-    if (++repeatPos >= repeatLength)
+    if (++reading.pos >= repeatLength)
         nextRepeat();
 }
 
@@ -359,31 +340,20 @@ void SliceVoice::advance (float& wetL, float& wetR, float sL, float sR) noexcept
 // out over `fadeLength` while it reads on at its present speed.
 ReleasedVoice SliceVoice::currentRead (int fadeLength) const noexcept
 {
-    double x = 0.0, speed = rate;
+    SliceReader from{ .slice = reading.slice, .origin = reading.position(), .rate = reading.rate };
     if (inTapeMode())
     {
-        speed = tapeSpeed() * pitchRatio;
-        x = remainderWithin (tapePos, playLength);
-    }
-    else
-    {
-        x = remainderWithin (repeatPos * rate, playLength);
+        from.rate = tapeSpeed() * pitchRatio;
+        from.origin = remainderWithin (tape.travelled, reading.slice.length);
     }
 
-    return { .start = readStart,
-             .sliceLength = playLength,
-             .reversed = voiceReversed,
-             .origin = x,
-             .rate = speed,
-             .level = voiceGain,
-             .pos = 0,
-             .length = fadeLength };
+    return { .reader = from, .level = voiceGain, .length = fadeLength };
 }
 
 // The voice fades out over the crossfade length from where it stands.
 void SliceVoice::release() noexcept
 {
-    if (active && playLength > 0 && voiceGain > 0.0f)
+    if (active && reading.slice.length > 0 && voiceGain > 0.0f)
         released.add (currentRead (shaping.fadeLength));
 
     stop();
@@ -399,6 +369,35 @@ bool SliceVoice::isFinishing() const noexcept
 {
     const bool lastRepeat = repeatIndex >= repeatCount - 1;
     const bool voiceAlmostUsedUp = shaping.lengthOrRoll && voiceLength - voiceElapsed <= shaping.baseFadeLength;
-    const bool repeatAlmostOver = repeatLength - repeatPos <= shaping.baseFadeLength;
+    const bool repeatAlmostOver = repeatLength - reading.pos <= shaping.baseFadeLength;
     return (lastRepeat || voiceAlmostUsedUp) && repeatAlmostOver;
+}
+
+// Positive fade swells the repeats towards full level over the voice; negative fade
+// lets them die away.
+float SliceVoice::fadeAcrossVoice() const noexcept
+{
+    if (voiceLength <= 0)
+        return 1.0f;
+
+    const float progress = juce::jlimit (0.0f, 1.0f, (float) voiceElapsed / (float) voiceLength);
+    const float depth = std::abs (settings.fade);
+    const float shape = settings.fade < 0.0f ? (1.0f - progress) * (1.0f - progress) : progress * progress;
+    return shape * depth + (1.0f - depth);
+}
+
+// A repeat that reads past its slice's end wraps inside the slice: faster than real
+// time, as a tape, or a repeat longer than its slice (a remainder added to the last
+// one, a shorter slice replayed). These windows close the slice end and reopen its
+// start after each wrap, so the jump is not heard.
+float SliceVoice::applyWrapWindow (float& sL, float& sR, double x) const noexcept
+{
+    if (! wrapsItsSlice())
+        return 1.0f;
+
+    const bool wrapped = inTapeMode() ? tape.travelled >= reading.slice.length : reading.hasWrapped();
+    const float gain = reading.slice.wrapGain (x, wrapped, wrapWindowLength());
+    sL *= gain;
+    sR *= gain;
+    return gain;
 }

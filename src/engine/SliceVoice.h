@@ -5,8 +5,11 @@
 #include "EngineSettings.h"
 #include "EventLight.h"
 #include "ReleasedVoices.h"
+#include "RepeatShaper.h"
 #include "Shaping.h"
+#include "SliceRead.h"
 #include "StepClock.h"
+#include "StepDice.h"
 #include "TailVoice.h"
 
 #include <juce_core/juce_core.h>
@@ -37,7 +40,7 @@ public:
     void prepare (double newSampleRate);
     void reset() noexcept;
 
-    void start (const BlockClock& clock, const Start& where, juce::Random& voiceRandom) noexcept;
+    void start (const BlockClock& clock, const Start& where, StepDice& dice) noexcept;
     bool isActive() const noexcept { return active; }
 
     // Whether the voice is in the last few samples of its last repeat, where a new
@@ -90,19 +93,19 @@ private:
     double repeatRate (int length) const noexcept;
     void stop() noexcept;
     void renderVoice (float& wetL, float& wetR) noexcept;
-    bool inTapeMode() const noexcept { return tapeStop && ! firstPass; }
+    bool inTapeMode() const noexcept { return tape.engaged && ! firstPass; }
     double tapeSpeed() const noexcept;
     SlicePosition slicePosition() noexcept;
     float repeatEnvelope() noexcept;
     void advance (float& wetL, float& wetR, float sL, float sR) noexcept;
 
-    // Shaping (SliceVoiceShaping.cpp)
-    float punchedEnvelope (float attackPosition, float remaining) noexcept;
     float fadeAcrossVoice() const noexcept;
-    void crush (float& sL, float& sR) noexcept;
     float applyWrapWindow (float& sL, float& sR, double x) const noexcept;
-    bool wrapsItsSlice() const noexcept { return (rate > 1.0 || inTapeMode() || readsPastSliceEnd) && playLength >= 2; }
-    int wrapWindowLength() const noexcept { return std::min (shaping.baseFadeLength, playLength / 2); }
+    bool wrapsItsSlice() const noexcept
+    {
+        return (reading.rate > 1.0 || inTapeMode() || readsPastSliceEnd) && reading.slice.length >= 2;
+    }
+    int wrapWindowLength() const noexcept { return std::min (shaping.baseFadeLength, reading.slice.length / 2); }
     ReleasedVoice currentRead (int fadeLength) const noexcept;
 
     const CaptureRing& ring;
@@ -117,41 +120,38 @@ private:
 
     bool active = false;
     bool firstPass = false;
+    bool startedFromDry = true;
     bool reverseChosen = false;
-    bool voiceReversed = false;
     double pitchRatio = 1.0;
     bool pitchShifted = false;
+
+    // The voice's own slice, and the one before it, which a pitched voice that
+    // follows straight on replays in place of its live pass.
+    Slice ownSlice;
+    Slice lastSlice;
     bool hasLastSlice = false;
-    int lastSliceStart = 0;
-    int lastSliceLength = 0;
     bool reuseLastSlice = false;
-    int sliceStart = 0;
-    int sliceLength = 0;
-    int baseRepeatLength = 0;
-    int playLength = 0;
-    int readStart = 0;
-    int repeatIndex = -1;
-    int repeatCount = 1;
-    int repeatPos = 0;
-    int repeatLength = 0;
+
+    // The voice's repeats, and where the current one reads.
     int voiceElapsed = 0;
     int voiceLength = 0;
-    double rate = 1.0;
-    bool readsPastSliceEnd = false; // the repeat wraps within its slice at least once
-    bool tapeStop = false;
-    bool tapeSlowing = false;
-    double tapePos = 0.0;
+    int baseRepeatLength = 0;
     int minRepeatLength = 0;
+    int repeatIndex = -1;
+    int repeatCount = 1;
+    int repeatLength = 0;
+    SliceReader reading;
+    bool readsPastSliceEnd = false; // the repeat wraps within its slice at least once
+    TapeMotion tape;
+
+    // The current repeat's envelope.
     int repeatFade = 1;
     int snipEnd = 0;
-    bool startedFromDry = true;
-    float punchEnvelope = 0.0f;
-    int attackOrigin = 0;   // the repeat position the current repeat's fade-in counts from
+    int attackOrigin = 0; // the repeat position the current repeat's fade-in counts from
+    RepeatShaper shaper;
+
     float voiceGain = 0.0f; // the gain of the latest sample, where a release takes over
     // What the latest sample's gain held besides its fades and wrap window (tape
     // speed, fade across the voice, punch, declick dips), which a tail carries on with.
     float shapeGain = 1.0f;
-    float punchBoost = 1.0f;
-    double crushPhase = 1.0;
-    float crushHeldLeft = 0.0f, crushHeldRight = 0.0f;
 };

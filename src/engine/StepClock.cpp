@@ -5,22 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr double freeStepSeconds = 0.125;
-
-// The rate choices are not in musical order: the half and the whole note come
-// after the thirty-second.
-double stepBeatsFor (StepRate rate) noexcept
-{
-    if (rate == StepRate::half)
-        return 2.0;
-    if (rate == StepRate::whole)
-        return 4.0;
-    return 1.0 / std::pow (2.0, std::min (indexOf (rate), indexOf (StepRate::thirtySecond)));
-}
-} // namespace
-
 void StepClock::reset() noexcept
 {
     currentStep = noStep;
@@ -43,15 +27,13 @@ BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate
     constexpr double furthestPosition = 1.0e12;
     clock.synced = isPlaying && std::abs (ppq) < furthestPosition && ! freeRate;
 
-    clock.stepBeats = stepBeatsFor (rate);
-    if (pattern == TriggerPattern::triplet)
-        clock.stepBeats *= 2.0 / 3.0;
+    clock.stepBeats = stepBeatsOf (rate, pattern);
 
     clock.beatsPerSample = bpm / (sampleRate * 60.0);
     if (std::isfinite (hostBpm))
         clock.hostDrift = std::abs (hostBpm - bpm) / (sampleRate * 60.0);
     const double syncStep = (60.0 / bpm) * clock.stepBeats * sampleRate;
-    clock.freeStep = freeRate ? sampleRate * freeStepSeconds : sampleRate * clock.stepBeats * 0.5;
+    clock.freeStep = sampleRate * freeRunningStepSeconds (rate, pattern);
     clock.stepSamples = clock.synced ? syncStep : clock.freeStep;
     clock.samplesPerBeat = clock.stepSamples / clock.stepBeats;
 

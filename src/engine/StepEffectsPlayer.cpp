@@ -37,7 +37,7 @@ void StepEffectsPlayer::switchTo (bool shouldBeOn, int fadeLength, bool atOnce) 
 }
 
 EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double stepSamples, int writeIndex, float r2,
-                                              juce::Random& voiceRandom, const EngineSettings& settings,
+                                              StepDice& dice, const EngineSettings& settings,
                                               const Shaping& shaping) noexcept
 {
     const int slice = ring.sliceFor (stepSamples);
@@ -49,13 +49,9 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double st
 
     if (shaping.tapeOn)
     {
-        const float a = voiceRandom.nextFloat();
-        const float b = voiceRandom.nextFloat();
-        if (a < settings.tape)
-        {
+        effect.tape = dice.drawTape (settings.tape);
+        if (effect.tape.engaged)
             effect.kind = Kind::tape;
-            effect.slowing = b < 0.5f;
-        }
     }
 
     if (effect.kind == Kind::none)
@@ -67,10 +63,11 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double st
         else
             return EventKind::none;
 
-        effect.start = (int) ring.wrap ((double) writeIndex - slice);
+        effect.slice.start = (int) ring.wrap ((double) writeIndex - slice);
+        effect.slice.reversed = effect.kind == Kind::reverse;
     }
 
-    effect.length = slice;
+    effect.slice.length = slice;
     effect.pos = 0;
     effect.phase = 0.0;
     effect.ratio = shifted ? std::pow (2.0, semitones / 12.0) : 1.0;
@@ -106,7 +103,8 @@ void StepEffectsPlayer::handOver() noexcept
 
 float StepEffectsPlayer::blendOf (const Effect& effect, const Shaping& shaping) noexcept
 {
-    return std::clamp ((float) std::min (effect.pos, effect.length - 1 - effect.pos) / (float) shaping.baseFadeLength,
+    return std::clamp ((float) std::min (effect.pos, effect.slice.length - 1 - effect.pos)
+                           / (float) shaping.baseFadeLength,
                        0.0f, 1.0f);
 }
 
@@ -212,10 +210,10 @@ void StepEffectsPlayer::read (const CaptureRing& ring, Effect& effect, float& sL
     {
         // Slowing, the tape starts in step with the input and drops behind it; speeding
         // up, it starts from standstill at the boundary sample.
-        const double speed = effect.slowing ? 1.0 - effect.progress() : effect.progress();
-        ring.read (ring.wrap (effect.writeStart + effect.phase), sL, sR);
+        const double speed = effect.tape.speedAt (effect.progress());
+        ring.read (ring.wrap (effect.writeStart + effect.tape.travelled), sL, sR);
         level = (float) speed;
-        effect.phase += speed;
+        effect.tape.travelled += speed;
         return;
     }
 
@@ -224,9 +222,9 @@ void StepEffectsPlayer::read (const CaptureRing& ring, Effect& effect, float& sL
         playRatio *= std::pow (2.0, settings.glide * effect.progress());
 
     effect.phase += playRatio;
-    const bool wrapped = effect.phase >= effect.length;
-    const double x = effect.length > 0 ? remainderWithin (effect.phase, effect.length) : 0.0;
-    ring.read (ring.positionInSlice (effect.start, effect.length, effect.kind == Kind::reverse, x), sL, sR);
-    level = effect.wraps ? wrapWindow (x, effect.length, std::min (shaping.baseFadeLength, effect.length / 2), wrapped)
-                         : 1.0f;
+    const auto& slice = effect.slice;
+    const bool wrapped = effect.phase >= slice.length;
+    const double x = slice.length > 0 ? remainderWithin (effect.phase, slice.length) : 0.0;
+    slice.read (ring, x, sL, sR);
+    level = effect.wraps ? slice.wrapGain (x, wrapped, std::min (shaping.baseFadeLength, slice.length / 2)) : 1.0f;
 }

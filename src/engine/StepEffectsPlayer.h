@@ -4,6 +4,8 @@
 #include "EngineChoices.h"
 #include "EngineSettings.h"
 #include "Shaping.h"
+#include "SliceRead.h"
+#include "StepDice.h"
 #include "SweepFilter.h"
 
 #include <juce_core/juce_core.h>
@@ -34,9 +36,8 @@ public:
 
     // Decides the effect of the step of `stepSamples` starting at `writeIndex` and
     // tells what started.
-    EventKind startAtBoundary (const CaptureRing& ring, double stepSamples, int writeIndex, float r2,
-                               juce::Random& voiceRandom, const EngineSettings& settings,
-                               const Shaping& shaping) noexcept;
+    EventKind startAtBoundary (const CaptureRing& ring, double stepSamples, int writeIndex, float r2, StepDice& dice,
+                               const EngineSettings& settings, const Shaping& shaping) noexcept;
 
     // Acts on one output sample, `progress` of the way through the step.
     void process (const CaptureRing& ring, float& outL, float& outR, double progress, const EngineSettings& settings,
@@ -51,21 +52,21 @@ private:
         pitch
     };
 
-    // One effect as it plays through its step.
+    // One effect as it plays through its step: a tape from the boundary on, or a
+    // replay of the step before, which its slice holds.
     struct Effect
     {
         Kind kind = Kind::none;
+        Slice slice;
         int pos = 0;
-        int length = 0;
         int writeStart = 0;
-        int start = 0;
+        TapeMotion tape;
         double phase = 0.0;
         double ratio = 1.0;
-        bool slowing = false;
         bool wraps = false; // reads faster than real time somewhere, so wraps in its step
         double stepSamples = 1.0;
 
-        bool isPlaying() const noexcept { return kind != Kind::none && pos < length; }
+        bool isPlaying() const noexcept { return kind != Kind::none && pos < slice.length; }
 
         // How far through its step the effect is. It keeps the step length it began
         // with: a tempo change mid-step must not make a tape jump in speed.

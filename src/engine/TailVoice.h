@@ -2,6 +2,7 @@
 
 #include "CaptureRing.h"
 #include "ReleasedVoices.h"
+#include "SliceRead.h"
 
 // The end of a repeat, finished under a linear fade while a new voice starts.
 class TailVoice
@@ -10,12 +11,8 @@ public:
     // Where the repeat handed over reads, and how far it has come.
     struct Handover
     {
-        int start = 0;
-        int sliceLength = 0;
-        bool reversed = false;
-        double rate = 1.0;
+        SliceReader reader;
         int fade = 1;
-        int pos = 0;
         int end = 0;
         float level = 1.0f; // what the repeat's gain held besides its fades
         int wrapWindow = 0; // the window that closes the repeat's wraps, 0 if it never wraps
@@ -44,7 +41,6 @@ public:
 
 private:
     void play (const CaptureRing& ring, float& wetL, float& wetR) noexcept;
-    double position() const noexcept;
     float gainAt (double x) const noexcept;
 
     Handover playing;

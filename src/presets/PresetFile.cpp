@@ -1,6 +1,6 @@
 #include "presets/PresetFile.h"
 
-#include "processor/StoredXmlText.h"
+#include "core/StoredXmlText.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "core/ParameterTable.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,5 +1,6 @@
 #include "PlinketAudioProcessor.h"
 
+#include "engine/DeclickPunch.h"
 #include "engine/SoftClip.h"
 
 namespace
@@ -9,6 +10,12 @@ static_assert (choiceCount<StepRate> == (int) parameterRow (ParameterKey::rate).
 static_assert (choiceCount<TriggerPattern> == (int) parameterRow (ParameterKey::pattern).choices.size());
 static_assert (choiceCount<SliceLength> == (int) parameterRow (ParameterKey::length).choices.size());
 
+// A rate this low is no rate a host means (some report 0 before they know
+// theirs); the plug-in runs at a usual one until it is told a real rate. Real
+// rates below the engine's own floor reach the engine, which holds them there.
+constexpr double lowestMeantSampleRate = 1000.0;
+constexpr double usualSampleRate = 44100.0;
+
 constexpr float landingTolerance = 1.0e-5f;
 constexpr float bypassLandingTolerance = 1.0e-4f;
 
@@ -16,21 +23,6 @@ float decibelsToGain (float decibels) noexcept
 {
     const auto& gain = parameterRow (ParameterKey::gain);
     return std::pow (10.0f, 0.05f * juce::jlimit (gain.minimum, gain.maximum, decibels));
-}
-
-// 0 is full declick, 0.5 neither, 1 full punch.
-void splitDeclickPunch (float soft, float& declick, float& punch) noexcept
-{
-    if (soft < 0.0f)
-    {
-        declick = 1.0f;
-        punch = 0.0f;
-        return;
-    }
-
-    soft = std::min (soft, 1.0f);
-    declick = soft < 0.5f ? (0.5f - soft) * 2.0f : 0.0f;
-    punch = soft > 0.5f ? (soft - 0.5f) * 2.0f : 0.0f;
 }
 
 // In single precision the one-pole's step rounds away to nothing a little
@@ -45,7 +37,7 @@ float smoothTowards (float current, float target, float coeff) noexcept
 
 void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    currentSampleRate = sampleRate > 1000.0 ? sampleRate : 44100.0;
+    currentSampleRate = sampleRate > lowestMeantSampleRate ? sampleRate : usualSampleRate;
     maxBlockSize = maximumExpectedSamplesPerBlock > 64 ? maximumExpectedSamplesPerBlock : 64;
     engine.prepare (currentSampleRate);
     workBuffer.setSize (2, maxBlockSize, false, false, false);
@@ -83,7 +75,9 @@ EngineSettings PlinketAudioProcessor::readEngineSettings() const
     s.reverseChance = value (reverse);
     s.pitch = value (pitch);
     s.seed = (int) value (seed);
-    splitDeclickPunch (value (soft), s.declick, s.punch);
+    const auto declickAndPunch = declickPunch::split (value (soft));
+    s.declick = declickAndPunch.declick;
+    s.punch = declickAndPunch.punch;
     s.glide = value (glide);
     s.tape = value (tape);
     s.filter = value (filter);
@@ -112,7 +106,7 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // Read in every block, bypassed or not, so no position a host tells once is missed.
     const auto transport = hostTransport.forBlock (getPlayHead(), numSamples, currentSampleRate);
 
-    const bool bypassOn = isOn (ParameterKey::bypass);
+    const bool bypassOn = isOn (ParameterKey::bypass) || bypassedByHost;
     if (bypassOn && bypassMix >= 1.0f)
     {
         bypassEngaged = true;

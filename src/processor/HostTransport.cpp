@@ -1,8 +1,10 @@
 #include "HostTransport.h"
 
+#include <cmath>
+
 namespace
 {
-std::optional<HostTransport::Position> toldBy (juce::AudioPlayHead* playHead)
+std::optional<HostTransport::Position> toldBy (juce::AudioPlayHead* playHead, double lastTempo)
 {
     if (playHead == nullptr)
         return std::nullopt;
@@ -12,8 +14,10 @@ std::optional<HostTransport::Position> toldBy (juce::AudioPlayHead* playHead)
         return std::nullopt;
 
     HostTransport::Position position;
-    if (const auto tempo = info->getBpm())
-        position.bpm = *tempo;
+    // A tempo outside the clock's range is passed on as told: the position moves at
+    // it, and the clock, which holds it at its range's end, allows for the drift.
+    const auto hostTempo = info->getBpm();
+    position.bpm = hostTempo && std::isfinite (*hostTempo) ? *hostTempo : lastTempo;
 
     // Without a beat position the engine cannot lock to the host, so it runs free.
     if (const auto hostPpq = info->getPpqPosition())
@@ -33,7 +37,7 @@ void HostTransport::reset() noexcept
 
 HostTransport::Position HostTransport::forBlock (juce::AudioPlayHead* playHead, int numSamples, double sampleRate)
 {
-    if (const auto position = toldBy (playHead))
+    if (const auto position = toldBy (playHead, next.bpm))
     {
         next = *position;
         told = true;

@@ -25,7 +25,7 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterRow&
     }
 
     return std::make_unique<juce::AudioParameterBool> (
-        id, name, row.defaultValue > 0.5f,
+        id, name, isToggleOn (row.defaultValue),
         juce::AudioParameterBoolAttributes().withStringFromValueFunction ([texts = choiceTextsOf (row)] (bool on, int)
                                                                           { return texts[on ? 1 : 0]; }));
 }

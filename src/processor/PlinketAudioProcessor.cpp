@@ -41,9 +41,21 @@ bool PlinketAudioProcessor::producesMidi() const
     return false;
 }
 
+// The LV2 wrapper writes the host's enabled port into the bypass parameter in
+// every block, which would undo the plug-in's own Bypass (its pill, automation
+// and state). In LV2, Bypass is therefore an ordinary parameter and the
+// host's bypass arrives through processBlockBypassed; either one bypasses.
 juce::AudioProcessorParameter* PlinketAudioProcessor::getBypassParameter() const
 {
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
     return &parameterFor (ParameterKey::bypass);
+}
+
+void PlinketAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const juce::ScopedValueSetter<bool> hostBypass (bypassedByHost, true);
+    processBlock (buffer, midiMessages);
 }
 
 juce::RangedAudioParameter& PlinketAudioProcessor::parameterFor (ParameterKey key) const
@@ -58,7 +70,7 @@ float PlinketAudioProcessor::getParameterValue (ParameterKey key) const noexcept
 
 bool PlinketAudioProcessor::isOn (ParameterKey key) const noexcept
 {
-    return getParameterValue (key) > 0.5f;
+    return isToggleOn (getParameterValue (key));
 }
 
 bool PlinketAudioProcessor::hasEditor() const

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/ParameterTable.h"
 #include "engine/RepeatEngine.h"
 #include "presets/PresetManager.h"
 #include "processor/HostTransport.h"
 #include "processor/NonFiniteValueGuard.h"
-#include "processor/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,6 +27,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -96,6 +98,7 @@ private:
     double currentSampleRate = 44100.0;
     float bypassMix = 0.0f;
     bool bypassEngaged = false;
+    bool bypassedByHost = false;
     bool retriggeredEnteringBypass = false;
     bool engineStoppedForBypass = false;
     HostTransport hostTransport;

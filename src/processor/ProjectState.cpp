@@ -1,6 +1,6 @@
 #include "PlinketAudioProcessor.h"
-#include "StoredXmlText.h"
-#include "editor/PlinketAudioProcessorEditor.h"
+#include "core/StoredXmlText.h"
+#include "core/WindowScale.h"
 #include "presets/PresetFile.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ float restoredScale (const juce::var& stored)
     if (! std::isfinite (scale))
         return 1.0f;
 
-    return juce::jlimit (PlinketAudioProcessorEditor::minimumScale, PlinketAudioProcessorEditor::maximumScale, scale);
+    return juce::jlimit (windowScale::smallest, windowScale::largest, scale);
 }
 
 // The text the framework would parse: the length field's count of bytes

@@ -9,6 +9,7 @@
 #include "editor/PlinketAudioProcessorEditor.h"
 #include "editor/SectionPanel.h"
 #include "processor/PlinketAudioProcessor.h"
+#include "support/ParameterAccess.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 using plinket::test::findChild;
 using plinket::test::findNamedControl;
 using plinket::test::NamedControl;
+using plinket::test::parameterValue;
+using plinket::test::setParameter;
 
 namespace
 {
@@ -55,8 +58,8 @@ protected:
     // reporting this flash level and event kind.
     void animate (float flash, EventKind eventKind = EventKind::none)
     {
-        mascot->follow (flash, eventKind, parameterValue ("pk_amount"));
-        patchBay->follow (mascot->time, mascot->isKicking(), parameterValue ("pk_hold") > 0.5f);
+        mascot->follow (flash, eventKind, parameterValue (processor, "pk_amount"));
+        patchBay->follow (mascot->time, mascot->isKicking(), parameterValue (processor, "pk_hold") > 0.5f);
     }
 
     NamedControl control (const juce::String& name)
@@ -75,17 +78,6 @@ protected:
         auto* found = processor.getParameterState().getParameter (id);
         EXPECT_NE (found, nullptr) << id;
         return *found;
-    }
-
-    void setParameter (const juce::String& id, float value)
-    {
-        auto& target = parameter (id);
-        target.setValueNotifyingHost (target.convertTo0to1 (value));
-    }
-
-    float parameterValue (const juce::String& id)
-    {
-        return processor.getParameterState().getRawParameterValue (id)->load();
     }
 
     PlinketAudioProcessor processor;
@@ -184,12 +176,12 @@ TEST_P (EditorKnobAttachment, KnobAndParameterFollowEachOther)
     auto* knob = dynamic_cast<juce::Slider*> (control (name).control);
     ASSERT_NE (knob, nullptr) << name;
 
-    setParameter (parameterID, value);
+    setParameter (processor, parameterID, value);
     EXPECT_NEAR (knob->getValue(), value, 1.0e-4);
 
     const auto range = parameter (parameterID).getNormalisableRange();
     knob->setValue (range.start, juce::sendNotificationSync);
-    EXPECT_NEAR (parameterValue (parameterID), range.start, 1.0e-4);
+    EXPECT_NEAR (parameterValue (processor, parameterID), range.start, 1.0e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -219,10 +211,10 @@ TEST_F (EditorShellTest, ChoiceBoxesListTheChoicesAndFollowTheirParameters)
     EXPECT_EQ (patternBox->getItemText (2), "EVERY 2 BARS");
     EXPECT_EQ (rateBox->getText(), "1/8");
 
-    setParameter ("pk_rate", 6.0f);
+    setParameter (processor, "pk_rate", 6.0f);
     EXPECT_EQ (rateBox->getText(), "FREE");
     patternBox->setSelectedId (5, juce::sendNotificationSync);
-    EXPECT_EQ (parameterValue ("pk_pattern"), 4.0f);
+    EXPECT_EQ (parameterValue (processor, "pk_pattern"), 4.0f);
 }
 
 TEST_F (EditorShellTest, HoldCoreAndBypassPillsFollowTheirParameters)
@@ -238,13 +230,13 @@ TEST_F (EditorShellTest, HoldCoreAndBypassPillsFollowTheirParameters)
 
     EXPECT_FALSE (holdPill->getToggleState());
     EXPECT_TRUE (corePill->getToggleState());
-    setParameter ("pk_hold", 1.0f);
+    setParameter (processor, "pk_hold", 1.0f);
     EXPECT_TRUE (holdPill->getToggleState());
 
     corePill->setToggleState (false, juce::sendNotificationSync);
-    EXPECT_EQ (parameterValue ("pk_core"), 0.0f);
+    EXPECT_EQ (parameterValue (processor, "pk_core"), 0.0f);
     bypassPill->setToggleState (true, juce::sendNotificationSync);
-    EXPECT_EQ (parameterValue ("bypass"), 1.0f);
+    EXPECT_EQ (parameterValue (processor, "bypass"), 1.0f);
 }
 
 // Counts the gestures and values a host would see.
@@ -263,7 +255,7 @@ TEST_F (EditorShellTest, BypassUnlightsThePowerPillAndDimsOnlyThePanel)
     EXPECT_TRUE (powerPill->getToggleState());
     EXPECT_FLOAT_EQ (mainPanel->getAlpha(), 1.0f);
 
-    setParameter ("bypass", 1.0f);
+    setParameter (processor, "bypass", 1.0f);
     tick();
     EXPECT_FALSE (powerPill->getToggleState());
     EXPECT_NEAR (mainPanel->getAlpha(), 0.45f, alphaStep);
@@ -273,7 +265,7 @@ TEST_F (EditorShellTest, BypassUnlightsThePowerPillAndDimsOnlyThePanel)
 
 TEST_F (EditorShellTest, PowerPillClickFlipsBypassAsOneGesture)
 {
-    setParameter ("bypass", 1.0f);
+    setParameter (processor, "bypass", 1.0f);
     tick();
 
     GestureRecorder recorder;
@@ -282,7 +274,7 @@ TEST_F (EditorShellTest, PowerPillClickFlipsBypassAsOneGesture)
     plinket::test::pumpMessages (50);
     parameter ("bypass").removeListener (&recorder);
 
-    EXPECT_EQ (parameterValue ("bypass"), 0.0f);
+    EXPECT_EQ (parameterValue (processor, "bypass"), 0.0f);
     EXPECT_EQ (recorder.begins, 1);
     EXPECT_EQ (recorder.ends, 1);
     EXPECT_EQ (recorder.values, std::vector<float>{ 0.0f });
@@ -296,8 +288,8 @@ TEST_F (EditorShellTest, PowerPillClickFlipsBypassAsOneGesture)
 // The editor's timer animates from what the processor's latest block left.
 TEST_F (EditorShellTest, ARepeatHeardInTheAudioKicksTheMascot)
 {
-    setParameter ("pk_amount", 1.0f);
-    setParameter ("pk_hold", 1.0f);
+    setParameter (processor, "pk_amount", 1.0f);
+    setParameter (processor, "pk_hold", 1.0f);
     processor.prepareToPlay (48000.0, 512);
 
     juce::MidiBuffer midi;
@@ -319,7 +311,7 @@ TEST_F (EditorShellTest, ARepeatHeardInTheAudioKicksTheMascot)
 
 TEST_F (EditorShellTest, TriggerKicksTheMascotAndPulsesThePatchBay)
 {
-    setParameter ("pk_amount", 0.5f);
+    setParameter (processor, "pk_amount", 0.5f);
 
     // The kick is set to +-13 and decays by 0.72 within the same tick; the
     // pulse is renewed while the kick stays above 3.5.
@@ -344,7 +336,7 @@ TEST_F (EditorShellTest, TriggerKicksTheMascotAndPulsesThePatchBay)
 
 TEST_F (EditorShellTest, KickScalesWithAmount)
 {
-    setParameter ("pk_amount", 1.0f);
+    setParameter (processor, "pk_amount", 1.0f);
     animate (1.0f);
     EXPECT_NEAR (std::abs (mascot->kick), 21.0f * 0.72f, 1.0e-4);
 }
@@ -382,13 +374,13 @@ TEST_F (EditorShellTest, ReversedRepeatsSpinTheEyesAndPitchedOnesLean)
 
 TEST_F (EditorShellTest, HoldPlugsTheCableInGradually)
 {
-    setParameter ("pk_hold", 1.0f);
+    setParameter (processor, "pk_hold", 1.0f);
     tick();
     EXPECT_NEAR (patchBay->holdGlow, 0.18f, 1.0e-6);
     tick();
     EXPECT_NEAR (patchBay->holdGlow, 0.18f + 0.82f * 0.18f, 1.0e-6);
 
-    setParameter ("pk_hold", 0.0f);
+    setParameter (processor, "pk_hold", 0.0f);
     tick();
     EXPECT_NEAR (patchBay->holdGlow, (0.18f + 0.82f * 0.18f) * 0.82f, 1.0e-6);
 }
@@ -440,7 +432,7 @@ class EditorReadout : public EditorShellTest, public ::testing::WithParamInterfa
 TEST_P (EditorReadout, ShowsTheControlsValueInWordsAfterOneTick)
 {
     const auto& [name, parameterID, value, text] = GetParam();
-    setParameter (parameterID, value);
+    setParameter (processor, parameterID, value);
     tick();
     const auto found = control (name);
     ASSERT_NE (found.value, nullptr) << name;

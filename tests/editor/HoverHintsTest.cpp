@@ -7,9 +7,10 @@
 #include "editor/OnPill.h"
 #include "editor/PatchBay.h"
 #include "editor/PlinketAudioProcessorEditor.h"
-#include "editor/PresetPill.h"
+#include "editor/PresetBar.h"
 #include "editor/SectionPanel.h"
 #include "processor/PlinketAudioProcessor.h"
+#include "support/ParameterAccess.h"
 #include "support/TestEnvironment.h"
 #include "support/XErrorsIgnored.h"
 
@@ -117,9 +118,9 @@ protected:
 
     // Hovers the point, checks that the next tick shows the hint and raises
     // the pill, then leaves and checks that the hint fades out.
-    void expectHint (juce::Component& control, juce::Point<float> position, std::string_view key)
+    void expectHint (juce::Component& control, juce::Point<float> position, ControlHintKey key)
     {
-        SCOPED_TRACE (juce::String (key.data(), key.size()));
+        SCOPED_TRACE (hintFor (key).toStdString());
         moveTo (control, position);
         tick();
         EXPECT_EQ (hintPill->hintText, hintFor (key));
@@ -146,15 +147,17 @@ protected:
 struct NamedHint
 {
     const char* name;
-    const char* key;
+    ParameterKey key;
 };
 
+using enum ParameterKey;
+
 const NamedHint namedControls[]{
-    { "AMOUNT", "pk_amount" }, { "RATE", "pk_rate" },       { "LENGTH", "pk_length" }, { "REPEATS", "pk_repeats" },
-    { "ROLL", "pk_roll" },     { "REVERSE", "pk_reverse" }, { "PITCH", "pk_pitch" },   { "DECLICK<>PUNCH", "pk_soft" },
-    { "SEED", "pk_seed" },     { "PATTERN", "pk_pattern" }, { "GLIDE", "pk_glide" },   { "TAPE", "pk_tape" },
-    { "SNIP", "pk_snip" },     { "FADE", "pk_fade" },       { "FILTER", "pk_filter" }, { "CRUSH", "pk_crush" },
-    { "MIX", "mix" },          { "OUT", "gain" },
+    { "AMOUNT", amount }, { "RATE", rate },       { "LENGTH", length }, { "REPEATS", repeats },
+    { "ROLL", roll },     { "REVERSE", reverse }, { "PITCH", pitch },   { "DECLICK<>PUNCH", soft },
+    { "SEED", seed },     { "PATTERN", pattern }, { "GLIDE", glide },   { "TAPE", tape },
+    { "SNIP", snip },     { "FADE", fade },       { "FILTER", filter }, { "CRUSH", crush },
+    { "MIX", mix },       { "OUT", gain },
 };
 } // namespace
 
@@ -171,24 +174,24 @@ TEST_F (HoverHintsTest, EveryControlShowsItsOwnHintWhileThePointerRestsOnIt)
     auto& core = holdPillLabelled ("PLINKET");
     auto& power = *findChild<OnPill> (*mainPanel);
     auto& bypass = *findChild<BypassPill> (*editor);
-    expectHint (hold, centreOf (hold), "pk_hold");
-    expectHint (core, centreOf (core), "pk_core");
-    expectHint (power, centreOf (power), hintKeys::powerPill);
-    expectHint (bypass, centreOf (bypass), "bypass");
+    expectHint (hold, centreOf (hold), ParameterKey::hold);
+    expectHint (core, centreOf (core), ParameterKey::repeatMode);
+    expectHint (power, centreOf (power), FixedControl::powerPill);
+    expectHint (bypass, centreOf (bypass), ParameterKey::bypass);
 
-    auto& pill = *findChild<PresetPill> (*editor);
-    expectHint (pill, { 5.0f, 12.0f }, hintKeys::previousPreset);
-    expectHint (pill, centreOf (pill), hintKeys::presetMenu);
-    expectHint (pill, { (float) pill.getWidth() - 5.0f, 12.0f }, hintKeys::nextPreset);
+    auto& pill = *findChild<PresetPill> (*findChild<PresetBar> (*editor));
+    expectHint (pill, { 5.0f, 12.0f }, FixedControl::previousPreset);
+    expectHint (pill, centreOf (pill), FixedControl::presetMenu);
+    expectHint (pill, { (float) pill.getWidth() - 5.0f, 12.0f }, FixedControl::nextPreset);
 
     // Only the cables take the pointer, at the places they were last painted.
     auto& patchBay = *findChild<PatchBay> (*mainPanel);
     plinket::test::renderComponent (*editor);
     ASSERT_FALSE (patchBay.cablePoints[0].empty());
-    expectHint (patchBay, patchBay.cablePoints[0][patchBay.cablePoints[0].size() / 2], hintKeys::patchBay);
+    expectHint (patchBay, patchBay.cablePoints[0][patchBay.cablePoints[0].size() / 2], FixedControl::patchBay);
 
     auto& corner = *findChild<juce::ResizableCornerComponent> (*editor);
-    expectHint (corner, { 12.0f, 12.0f }, hintKeys::resizeCorner);
+    expectHint (corner, { 12.0f, 12.0f }, FixedControl::resizeCorner);
 }
 
 TEST_F (HoverHintsTest, MovingToAnotherControlReplacesTheHintWithoutFadingOut)
@@ -199,7 +202,7 @@ TEST_F (HoverHintsTest, MovingToAnotherControlReplacesTheHintWithoutFadingOut)
 
     moveToCentre (named ("GLIDE"));
     tick();
-    EXPECT_EQ (hintPill->hintText, hintFor ("pk_glide"));
+    EXPECT_EQ (hintPill->hintText, hintFor (glide));
     EXPECT_EQ (hintPill->getAlpha(), 1.0f);
 }
 
@@ -216,7 +219,7 @@ TEST_F (HoverHintsTest, DraggingAKnobShowsItsLiveReadoutInTheHint)
         tick();
         const auto readout = valueLabelOf ("ROLL").getText();
         EXPECT_TRUE (readout.startsWith ("FASTER ")) << readout;
-        EXPECT_EQ (hintPill->hintText, hintWithValue ("pk_roll", readout));
+        EXPECT_EQ (hintPill->hintText, hintWithValue (ParameterKey::roll, readout));
         EXPECT_TRUE (hintPill->hintText.contains (readout));
     }
 
@@ -227,7 +230,7 @@ TEST_F (HoverHintsTest, DraggingAKnobShowsItsLiveReadoutInTheHint)
     for (int i = 0; i < 12; ++i)
         tick();
     EXPECT_EQ (hintPill->getAlpha(), 0.0f);
-    EXPECT_NE (processor.getParameterState().getRawParameterValue ("pk_roll")->load(), 0.0f);
+    EXPECT_NE (plinket::test::parameterValue (processor, "pk_roll"), 0.0f);
 }
 
 TEST_F (HoverHintsTest, AShownHintNeverTakesTheClicksMeantForWhatLiesBeneath)
@@ -254,14 +257,15 @@ TEST (ControlHints, EveryHintFitsThePillAndEveryBipolarKnobSaysWhatItsMiddleDoes
         EXPECT_EQ (text, text.toUpperCase());
     }
 
-    for (const auto* bipolar : { "pk_roll", "pk_pitch", "pk_glide", "pk_fade", "pk_filter" })
+    for (const auto bipolar : { roll, pitch, glide, fade, filter })
     {
         const auto text = hintFor (bipolar);
         EXPECT_TRUE (text.contains ("MIDDLE OFF")) << text;
         EXPECT_TRUE (text.contains ("LEFT") && text.contains ("RIGHT")) << text;
     }
 
-    EXPECT_TRUE (hintFor ("no such control").isEmpty());
+    for (const auto& row : parameterTable)
+        EXPECT_TRUE (hintFor (row.key).isNotEmpty()) << row.label;
 }
 
 // Pictures to look at: the longest hint at the smallest, the design and the

@@ -39,8 +39,9 @@ TEST_F (PresetEditorTest, OpeningInstallsTheLibraryAndShowsTheLoadedPreset)
 
     // The bar sits in the design's title row and scales with everything else.
     editor->setSize (725, 775);
-    EXPECT_EQ (pill->getBounds(), juce::Rectangle<int> (174, 16, 210, 24));
-    EXPECT_EQ (pill->getTransform(), mainPanel->getTransform());
+    EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (174, 16, 210, 24));
+    EXPECT_EQ (bar->getTransform(), mainPanel->getTransform());
+    EXPECT_EQ (pill->getBounds(), bar->getLocalBounds());
     EXPECT_TRUE (pill->isVisible());
 }
 

@@ -2,13 +2,11 @@
 
 #include "EditorTestHelpers.h"
 #include "ModalWindows.h"
-#include "presets/PresetFile.h"
 
 #include "editor/PlinketAudioProcessorEditor.h"
-#include "editor/PresetPill.h"
+#include "editor/PresetBar.h"
 #include "editor/SectionPanel.h"
-#include "processor/PlinketAudioProcessor.h"
-#include "support/TestEnvironment.h"
+#include "support/EmptyPresetLibraryTest.h"
 #include "support/XErrorsIgnored.h"
 
 #include <gtest/gtest.h>
@@ -17,30 +15,24 @@ namespace plinket::test
 {
 // A real processor and its editor over a preset library that starts out empty
 // in the temporary home folder; opening the editor installs the factory presets.
-class PresetEditorTest : public ::testing::Test
+class PresetEditorTest : public EmptyPresetLibraryTest
 {
 protected:
-    void SetUp() override
-    {
-        root = presetRootFolder();
-        // Never wipe a library outside the temporary home folder.
-        ASSERT_TRUE (root.isAChildOf (temporaryHome())) << root.getFullPathName();
-        root.deleteRecursively();
-    }
-
     void TearDown() override
     {
         closeEditor();
         juce::PopupMenu::dismissAllActiveMenus();
         pumpMessages (20);
-        root.deleteRecursively();
+        EmptyPresetLibraryTest::TearDown();
     }
 
     void openEditor()
     {
         editor.reset (processor.createEditor());
         ASSERT_NE (editor, nullptr);
-        pill = findChild<PresetPill> (*editor);
+        bar = findChild<PresetBar> (*editor);
+        ASSERT_NE (bar, nullptr);
+        pill = findChild<PresetPill> (*bar);
         mainPanel = findChild<SectionPanel> (*editor);
         ASSERT_NE (pill, nullptr);
         ASSERT_NE (mainPanel, nullptr);
@@ -48,6 +40,7 @@ protected:
 
     void closeEditor()
     {
+        bar = nullptr;
         pill = nullptr;
         mainPanel = nullptr;
         editor.reset();
@@ -89,21 +82,6 @@ protected:
         return *found;
     }
 
-    float valueOf (const juce::String& id) { return processor.getParameterState().getRawParameterValue (id)->load(); }
-
-    void setValue (const juce::String& id, float value)
-    {
-        auto& target = parameter (id);
-        target.setValueNotifyingHost (target.convertTo0to1 (value));
-    }
-
-    juce::File factoryFile (const juce::String& name) const
-    {
-        return factoryPresetFolder().getChildFile (name + ".xml");
-    }
-
-    juce::File userFile (const juce::String& name) const { return userPresetFolder().getChildFile (name + ".xml"); }
-
     // A user preset file as a save writes it: its name inside, here with one value.
     void writeUserPreset (const juce::String& name, float amount) const
     {
@@ -114,11 +92,10 @@ protected:
                                            + juce::String (amount) + "\"/></PlinketState>"));
     }
 
-    PlinketAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    PresetBar* bar = nullptr;
     PresetPill* pill = nullptr;
     SectionPanel* mainPanel = nullptr;
-    juce::File root;
 };
 // Menus and dialogs open real windows, so tests that use them need a display.
 class PresetMenuTest : public PresetEditorTest

@@ -111,10 +111,11 @@ ReferenceScan scanInFull (const CaptureRing& ring, const ClickScan::Repeat& repe
     for (int k = 0; k < n; ++k)
     {
         double x = k * repeat.rate;
-        if (repeat.sliceLength > 0)
-            x = std::fmod (x, (double) repeat.sliceLength);
+        const auto& slice = repeat.slice;
+        if (slice.length > 0)
+            x = std::fmod (x, (double) slice.length);
 
-        const double position = repeat.reversed ? repeat.readStart + repeat.sliceLength - 1 - x : repeat.readStart + x;
+        const double position = slice.reversed ? slice.start + slice.length - 1 - x : slice.start + x;
         const auto index = (size_t) std::clamp ((int) ring.wrap (position), 0, ring.length() - 1);
         const float sampleL = ring.leftAt (index);
         const float sampleR = ring.rightAt (index);
@@ -251,9 +252,10 @@ protected:
             const int back = replay ? 2 + random.nextInt (slice) : slice + 1;
             const ClickScan::Repeat repeat{ .length = std::max (4, (int) (slice * between (random, 0.02, 2.0))),
                                             .rate = between (random, c.slowestRate, c.fastestRate),
-                                            .readStart = (ring.writePosition() - back + ring.length()) % ring.length(),
-                                            .sliceLength = slice,
-                                            .reversed = random.nextFloat() < c.reverseChance };
+                                            .slice = { .start = (ring.writePosition() - back + ring.length())
+                                                                % ring.length(),
+                                                       .length = slice,
+                                                       .reversed = random.nextFloat() < c.reverseChance } };
 
             const auto expected = scanInFull (ring, repeat, window, c.sampleRate);
             EXPECT_EQ (scan.start (ring, repeat, window), expected.applies);
@@ -271,7 +273,7 @@ protected:
                 {
                     ADD_FAILURE() << "gain " << gain << " where the full scan has " << expected.gains[(size_t) k]
                                   << " at sample " << k << " of a repeat of " << repeat.length << ", slice " << slice
-                                  << ", rate " << repeat.rate << (repeat.reversed ? ", reversed" : "");
+                                  << ", rate " << repeat.rate << (repeat.slice.reversed ? ", reversed" : "");
                     return tally;
                 }
             }

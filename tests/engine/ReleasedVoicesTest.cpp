@@ -17,7 +17,9 @@ CaptureRing ringOfOnes()
 
 ReleasedVoice release (float level, int length, double origin = 0.0, double rate = 1.0)
 {
-    return { .start = 100, .sliceLength = 500, .origin = origin, .rate = rate, .level = level, .length = length };
+    return { .reader = { .slice = { .start = 100, .length = 500 }, .origin = origin, .rate = rate },
+             .level = level,
+             .length = length };
 }
 
 float renderOne (const CaptureRing& ring, ReleasedVoices& released)
@@ -57,7 +59,7 @@ TEST (TailVoice, AReleasedTailEndsWhereItWouldHaveEnded)
     for (int samplesLeft : { 30, fadeLength, 400 })
     {
         TailVoice tail;
-        tail.takeOver ({ .start = 100, .sliceLength = 500, .fade = 200, .pos = 0, .end = samplesLeft });
+        tail.takeOver ({ .reader = { .slice = { .start = 100, .length = 500 } }, .fade = 200, .end = samplesLeft });
 
         ReleasedVoices released;
         tail.releaseInto (released, fadeLength);

@@ -383,12 +383,9 @@ private:
         report.declickedRepeatSeen |= isOn ("pk_core") && valueOf ("pk_soft") < 0.5f;
     }
 
-    float valueOf (const char* parameterID) const
-    {
-        return processor.getParameterState().getRawParameterValue (parameterID)->load();
-    }
+    float valueOf (const char* parameterID) const { return plinket::test::parameterValue (processor, parameterID); }
 
-    bool isOn (const char* parameterID) const { return valueOf (parameterID) > 0.5f; }
+    bool isOn (const char* parameterID) const { return isToggleOn (valueOf (parameterID)); }
 
     void fail (const std::string& problem)
     {

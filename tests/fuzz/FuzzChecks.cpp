@@ -1,7 +1,7 @@
 #include "FuzzChecks.h"
 
+#include "core/StoredXmlText.h"
 #include "processor/PlinketAudioProcessor.h"
-#include "processor/StoredXmlText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -97,10 +97,7 @@ protected:
     {
         PlinketAudioProcessor source;
         for (const auto& [id, value] : changes)
-        {
-            auto* parameter = source.getParameterState().getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        }
+            plinket::test::setParameter (source, id, value);
         source.getPresets().setPresetIdentity (name, isFactory);
         return saveState (source);
     }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "presets/PresetFile.h"
-#include "processor/PlinketAudioProcessor.h"
+#include "support/EmptyPresetLibraryTest.h"
 #include "support/PresetParameters.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +9,9 @@ namespace plinket::test
 {
 // Every test starts with an empty preset library inside the temporary home
 // folder, and a fresh processor.
-class PresetLibraryTest : public ::testing::Test
+class PresetLibraryTest : public EmptyPresetLibraryTest
 {
 protected:
-    void SetUp() override
-    {
-        root = presetRootFolder();
-        // Never wipe a library outside the temporary home folder.
-        ASSERT_TRUE (root.isAChildOf (temporaryHome())) << root.getFullPathName();
-        root.deleteRecursively();
-    }
-
-    void TearDown() override { root.deleteRecursively(); }
-
-    float valueOf (const juce::String& id) const
-    {
-        return processor.getParameterState().getRawParameterValue (id)->load();
-    }
-
-    void setValue (const juce::String& id, float value)
-    {
-        auto* parameter = processor.getParameterState().getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     float defaultOf (const juce::String& id) const
     {
         const auto* parameter = processor.getParameterState().getParameter (id);
@@ -61,13 +38,6 @@ protected:
         return values;
     }
 
-    juce::File factoryFile (const juce::String& name) const
-    {
-        return factoryPresetFolder().getChildFile (name + ".xml");
-    }
-
-    juce::File userFile (const juce::String& name) const { return userPresetFolder().getChildFile (name + ".xml"); }
-
     static void writeText (const juce::File& file, const juce::String& text)
     {
         file.getParentDirectory().createDirectory();
@@ -86,8 +56,5 @@ protected:
     {
         return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
     }
-
-    PlinketAudioProcessor processor;
-    juce::File root;
 };
 } // namespace plinket::test

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+using plinket::test::parameterValue;
 using plinket::test::restoreState;
 using plinket::test::saveState;
+using plinket::test::setParameter;
 
 namespace
 {
@@ -21,32 +23,21 @@ juce::MemoryBlock blobFromXmlText (const juce::String& xmlText)
     return block;
 }
 
-float valueOf (PlinketAudioProcessor& processor, const char* id)
-{
-    return processor.getParameterState().getRawParameterValue (id)->load();
-}
-
-void setValue (PlinketAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.getParameterState().getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 // Leaves the processor visibly away from every default, so a refused blob shows.
 void makeDistinct (PlinketAudioProcessor& processor)
 {
-    setValue (processor, "pk_amount", 0.9f);
-    setValue (processor, "pk_rate", 3.0f);
-    setValue (processor, "gain", -6.0f);
+    setParameter (processor, "pk_amount", 0.9f);
+    setParameter (processor, "pk_rate", 3.0f);
+    setParameter (processor, "gain", -6.0f);
     processor.getPresets().setPresetIdentity ("Kept", false);
     processor.setUiScale (0.8f);
 }
 
 void expectDistinctKept (PlinketAudioProcessor& processor)
 {
-    EXPECT_FLOAT_EQ (valueOf (processor, "pk_amount"), 0.9f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "pk_rate"), 3.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "gain"), -6.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "pk_amount"), 0.9f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "pk_rate"), 3.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "gain"), -6.0f);
     EXPECT_EQ (processor.getPresets().getPresetName(), "Kept");
     EXPECT_FALSE (processor.getPresets().isFactoryPreset());
     EXPECT_FLOAT_EQ (processor.getUiScale(), 0.8f);
@@ -80,12 +71,12 @@ TEST (ProjectState, RoundTripCarriesParametersNameOriginScaleAndBypass)
 {
     PlinketAudioProcessor source;
     makeDistinct (source);
-    setValue (source, "bypass", 1.0f);
+    setParameter (source, "bypass", 1.0f);
 
     PlinketAudioProcessor target;
     restoreState (target, saveState (source));
     expectDistinctKept (target);
-    EXPECT_FLOAT_EQ (valueOf (target, "bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (parameterValue (target, "bypass"), 1.0f);
 
     PlinketAudioProcessor freshSource, freshTarget;
     restoreState (freshTarget, saveState (freshSource));
@@ -157,7 +148,7 @@ TEST (ProjectState, RestoredPropertiesFallBackAndClamp)
         restoreState (processor, blobFromXmlText (juce::String ("<PlinketState ") + propertyCase.rootAttributes
                                                   + "><PARAM id=\"pk_amount\" value=\"0.25\"/></PlinketState>"));
 
-        EXPECT_FLOAT_EQ (valueOf (processor, "pk_amount"), 0.25f);
+        EXPECT_FLOAT_EQ (parameterValue (processor, "pk_amount"), 0.25f);
         EXPECT_EQ (processor.getPresets().getPresetName(), propertyCase.name);
         EXPECT_EQ (processor.getPresets().isFactoryPreset(), propertyCase.isFactory);
         EXPECT_FLOAT_EQ (processor.getUiScale(), propertyCase.scale);
@@ -171,10 +162,10 @@ TEST (ProjectState, MissingParamKeepsValueAndParamWithoutValueTakesDefault)
     restoreState (processor, blobFromXmlText ("<PlinketState><PARAM id=\"pk_amount\"/>"
                                               "<PARAM id=\"bypass\" value=\"1\"/></PlinketState>"));
 
-    EXPECT_FLOAT_EQ (valueOf (processor, "pk_amount"), 0.5f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "pk_rate"), 3.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "gain"), -6.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "pk_amount"), 0.5f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "pk_rate"), 3.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "gain"), -6.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "bypass"), 1.0f);
 
     // The kept parameters are written back into the tree, so the next save holds all 21.
     const auto saved = saveState (processor);

@@ -80,7 +80,10 @@ public:
             AudioThreadActivity activity;
             {
                 const AudioThreadWatch watch;
-                processor.processBlock (buffer, midi);
+                if (bypassedByHost)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
                 activity = watch.activity();
             }
 
@@ -107,6 +110,8 @@ public:
     std::int64_t presetLoads = 0;
     std::array<std::int64_t, numEventKinds> eventsByKind{};
     AudioThreadActivity resetActivity;
+    // An LV2 host's bypass arrives as blocks processed bypassed.
+    bool bypassedByHost = false;
 
 private:
     void prepareAt (double newSampleRate)
@@ -186,8 +191,16 @@ private:
         }
         else if (roll < 390)
         {
-            setNormalised ("bypass", random.nextBool() ? 1.0f : 0.0f);
-            lastAction = "toggle bypass";
+            if (random.nextBool())
+            {
+                setNormalised ("bypass", random.nextBool() ? 1.0f : 0.0f);
+                lastAction = "toggle bypass";
+            }
+            else
+            {
+                bypassedByHost = random.nextBool();
+                lastAction = "toggle the host's bypass";
+            }
         }
         else if (roll < 410)
         {

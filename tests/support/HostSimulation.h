@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ParameterAccess.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace plinket::test
@@ -30,14 +32,6 @@ public:
             ppq += numSamples * bpm / (60.0 * sampleRate);
     }
 };
-
-inline void setParameter (juce::AudioProcessor& processor, const juce::String& id, float value)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            ranged != nullptr && ranged->getParameterID() == id)
-            ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
-}
 
 // A signal whose every sample differs, so a wrong read position shows at once.
 inline float uniqueSample (int channel, int index)

@@ -6,6 +6,7 @@
 
 #include "GallerySheet.h"
 
+#include "core/ParameterTable.h"
 #include "editor/BypassPill.h"
 #include "editor/HintPill.h"
 #include "editor/HoldPill.h"
@@ -67,7 +68,7 @@ GallerySheet comboSheet (VezizadLookAndFeel& lookAndFeel)
     GallerySheet sheet (2, 320, 110, 4.0f);
     InitComboBox box;
     box.setLookAndFeel (&lookAndFeel);
-    box.addItemList ({ "1/4", "1/8", "1/16", "1/32", "1/2", "1/1", "FREE" }, 1);
+    box.addItemList (choiceTextsOf (parameterRow (ParameterKey::rate)), 1);
     box.setSelectedId (3, juce::dontSendNotification);
     box.setSize (74, 22);
     sheet.add ("look and feel colours", box);
@@ -107,7 +108,7 @@ GallerySheet pillSheet()
     addPillStates (sheet, "hold", hold);
 
     HoldPill core;
-    core.label = "PLINKET";
+    core.label = toJuceString (parameterRow (ParameterKey::repeatMode).label);
     core.setSize (62, 20);
     addPillStates (sheet, "core", core);
 

@@ -19,6 +19,33 @@ std::unique_ptr<juce::AudioPluginFormat> makeHosting (PluginFormat format)
     return std::make_unique<juce::VST3PluginFormat>();
 }
 
+// LV2 hosts load one bundle per plug-in URI: the framework's LV2 hosting reads
+// the installed bundles first and then ignores a bundle given by path whose
+// URI one of them already has. These are the installed bundles naming
+// Plinket's URI, in the folders the hosting reads.
+juce::Array<juce::File> installedLv2CopiesOfPlinket (juce::AudioPluginFormat& hosting, const juce::File& bundle)
+{
+    juce::Array<juce::File> copies;
+    const auto folders = hosting.getDefaultLocationsToSearch();
+    for (int i = 0; i < folders.getNumPaths(); ++i)
+        for (const auto& installed : folders[i].findChildFiles (juce::File::findDirectories, false, "*.lv2"))
+            if (installed != bundle
+                && installed.getChildFile ("manifest.ttl").loadFileAsString().contains ("<" PLINKET_LV2_URI ">"))
+                copies.add (installed);
+    return copies;
+}
+
+juce::String shadowedBundleMessage (const juce::File& bundle, const juce::Array<juce::File>& copies)
+{
+    juce::StringArray paths;
+    for (const auto& copy : copies)
+        paths.add (copy.getFullPathName());
+    return "cannot load the plug-in " + bundle.getFullPathName() + ": the installed " + paths.joinIntoString (" and ")
+           + " has the same LV2 URI (" PLINKET_LV2_URI "), and LV2 hosts load only the installed copy of a URI."
+           + " Render the installed copy with --plugin " + copies.getFirst().getFullPathName()
+           + ", or remove it to render this one";
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadInstance (juce::AudioPluginFormat& hosting, const juce::File& bundle)
 {
     const auto formatName = hosting.getName();
@@ -28,6 +55,10 @@ std::unique_ptr<juce::AudioPluginInstance> loadInstance (juce::AudioPluginFormat
 
     juce::OwnedArray<juce::PluginDescription> types;
     hosting.findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty() && formatName == "LV2")
+        if (const auto copies = installedLv2CopiesOfPlinket (hosting, bundle); ! copies.isEmpty())
+            throw RenderError (shadowedBundleMessage (bundle, copies));
 
     if (types.isEmpty())
         throw RenderError ("cannot load the plug-in " + bundle.getFullPathName() + ": it holds no " + formatName

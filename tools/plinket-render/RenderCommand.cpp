@@ -77,7 +77,7 @@ juce::String describeRender (HostedPlinket& plugin, const RenderOptions& options
                                       : options.inputFile.getFileName());
     parts.add (formatNumber (clip.sampleRate / 1000.0) + " kHz");
 
-    if (auto* seed = plugin.findParameter ("pk_seed"))
+    if (auto* seed = plugin.findParameter (parameterID (ParameterKey::seed)))
         parts.add ("seed " + formatNumber (seed->getCurrentUnits()));
 
     parts.add (options.transportPlaying ? "transport playing" : "transport stopped");

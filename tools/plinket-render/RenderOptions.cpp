@@ -2,15 +2,14 @@
 
 #include "NumberText.h"
 #include "RenderError.h"
+#include "core/ParameterTable.h"
+#include "engine/Tempo.h"
 
 #include <optional>
 #include <utility>
 
 namespace
 {
-// The tempo range the plug-in follows; outside it the plug-in falls back to 120 BPM.
-constexpr double minimumBpm = 5.0;
-constexpr double maximumBpm = 990.0;
 constexpr double minimumSampleRate = 8000.0;
 constexpr double maximumSampleRate = 384000.0;
 constexpr int maximumBlockSize = 16384;
@@ -163,9 +162,9 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
         else if (argument == "--set")
             options.settings.push_back (parseSetting (reader.valueFor (argument)));
         else if (argument == "--seed")
-            options.settings.push_back ({ "pk_seed", reader.valueFor (argument).trim() });
+            options.settings.push_back ({ parameterID (ParameterKey::seed), reader.valueFor (argument).trim() });
         else if (argument == "--bpm")
-            options.bpm = numberInRange (argument, reader.valueFor (argument), minimumBpm, maximumBpm);
+            options.bpm = numberInRange (argument, reader.valueFor (argument), tempo::slowest, tempo::fastest);
         else if (argument == "--sample-rate")
         {
             options.sampleRate =

@@ -159,9 +159,10 @@ std::vector<juce::int64> repeatStartsAmong (const std::vector<juce::int64>& brea
 
 void neutraliseToneControls (HostedPlinket& probe)
 {
-    for (const auto& [parameterID, neutral] : { std::pair{ "pk_crush", 0.0f }, std::pair{ "pk_filter", 0.0f },
-                                                std::pair{ "mix", 1.0f }, std::pair{ "gain", 0.0f } })
-        if (auto* parameter = probe.findParameter (parameterID))
+    using enum ParameterKey;
+    for (const auto& [key, neutral] :
+         { std::pair{ crush, 0.0f }, std::pair{ filter, 0.0f }, std::pair{ mix, 1.0f }, std::pair{ gain, 0.0f } })
+        if (auto* parameter = probe.findParameter (parameterID (key)))
             parameter->setUnits (neutral);
 }
 } // namespace

@@ -1,29 +1,23 @@
 #include "StepGrid.h"
 
 #include "HostedPlinket.h"
+#include "engine/EngineChoices.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double beatsPerBar = 4.0;
-constexpr double freeRunningBpm = 120.0;
-constexpr double freeRateSeconds = 0.125;
-constexpr double tripletFactor = 2.0 / 3.0;
+constexpr double beatsPerBar = beatsOf (SliceLength::bar);
 
-juce::String currentChoice (HostedPlinket& plugin, const juce::String& parameterID)
+template <typename Choice>
+Choice currentChoice (HostedPlinket& plugin, ParameterKey key)
 {
-    if (auto* parameter = plugin.findParameter (parameterID))
-        return parameter->getChoices()[juce::roundToInt (parameter->getCurrentUnits())];
-
-    return {};
+    return choiceFromIndex<Choice> (juce::roundToInt (plugin.getParameter (parameterID (key)).getCurrentUnits()));
 }
 
-// A rate named "1/N" is a 1/N note: 4/N beats.
-double stepBeatsOf (const juce::String& rate)
+juce::String choiceText (ParameterKey key, int index)
 {
-    const auto denominator = rate.fromFirstOccurrenceOf ("/", false, false).getIntValue();
-    return denominator > 0 ? beatsPerBar / denominator : 0.5;
+    return toJuceString (parameterRow (key).choices[(size_t) index]);
 }
 
 void addLines (std::vector<GridLine>& lines, double spacing, int length, GridLine::Kind kind)
@@ -35,18 +29,21 @@ void addLines (std::vector<GridLine>& lines, double spacing, int length, GridLin
 
 StepGrid makeStepGrid (HostedPlinket& plugin, int length, double sampleRate, const HostSettings& host)
 {
-    const auto rate = currentChoice (plugin, "pk_rate");
-    const bool triplets = currentChoice (plugin, "pk_pattern") == "TRIPLET";
-    const bool freeRate = rate == "FREE";
-    const double stepBeats = stepBeatsOf (rate) * (triplets ? tripletFactor : 1.0);
+    const auto rate = currentChoice<StepRate> (plugin, ParameterKey::rate);
+    const auto pattern = currentChoice<TriggerPattern> (plugin, ParameterKey::pattern);
+    const bool triplets = pattern == TriggerPattern::triplet;
+    const bool freeRate = rate == StepRate::free;
+    const double stepBeats = stepBeatsOf (rate, pattern);
+    const auto rateText = choiceText (ParameterKey::rate, indexOf (rate));
 
     StepGrid grid;
-    grid.description = freeRate ? "FREE (125 ms) steps" : rate + (triplets ? " triplet" : "") + " steps";
+    grid.description = freeRate
+                           ? rateText + " (" + juce::String (juce::roundToInt (freeStepSeconds * 1000.0)) + " ms) steps"
+                           : rateText + (triplets ? " triplet" : "") + " steps";
 
     if (! host.transportPlaying || freeRate)
     {
-        const double stepSeconds = freeRate ? freeRateSeconds : stepBeats * 60.0 / freeRunningBpm;
-        addLines (grid.lines, stepSeconds * sampleRate, length, GridLine::Kind::step);
+        addLines (grid.lines, freeRunningStepSeconds (rate, pattern) * sampleRate, length, GridLine::Kind::step);
         if (! freeRate)
             grid.description += ", free-running";
     }

@@ -1,4 +1,4 @@
-#include "processor/StoredXmlText.h"
+#include "core/StoredXmlText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -195,6 +195,12 @@ inline constexpr std::array<ParameterRow, 21> parameterTable{
 
 inline constexpr size_t parameterCount = parameterTable.size();
 
+// A toggle's value, from a host, a project or a preset, counts as on above the middle.
+constexpr bool isToggleOn (float value) noexcept
+{
+    return value > 0.5f;
+}
+
 constexpr bool tableFollowsKeyOrder()
 {
     for (size_t i = 0; i < parameterCount; ++i)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <algorithm>
+
+// The DECLICK<>PUNCH control is one knob for two amounts: its middle does
+// neither, and the further it turns towards an end the more it smooths every
+// cut (left) or hits harder (right). The engine gets the two amounts apart,
+// each from 0 to 1; the readout names the side and the amount.
+namespace declickPunch
+{
+inline constexpr float middle = 0.5f;
+
+struct Amounts
+{
+    float declick = 0.0f;
+    float punch = 0.0f;
+};
+
+// Below the range means full declick; a NaN from a misbehaving host means neither.
+constexpr Amounts split (float soft) noexcept
+{
+    if (soft < 0.0f)
+        return { 1.0f, 0.0f };
+
+    soft = std::min (soft, 1.0f);
+    return { soft < middle ? (middle - soft) / middle : 0.0f, soft > middle ? (soft - middle) / middle : 0.0f };
+}
+} // namespace declickPunch

@@ -1,0 +1,245 @@
+#include "LilvTestSupport.h"
+#include "support/HostedPlugin.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+using namespace plinket::lilvtest;
+using plinket::test::BundleFormat;
+using plinket::test::findParameter;
+using plinket::test::HostedPlugin;
+
+namespace
+{
+constexpr int renderLength = 6 * (int) sampleRate;
+// Each block moves the beat by a fraction with a short binary expansion at
+// both tempi, so the host's running position is exact whichever way it is
+// added up and told.
+const std::vector<int> blockSizes{ 450, 225, 900 };
+
+// The session: 100 BPM from the start, 150 BPM from about 2 s, and a loop
+// jump back to the second quarter note at about 4 s. Each change happens at
+// the start of the first block from its moment on.
+struct Transport
+{
+    double bpm = 100.0;
+    double quarterNotes = 0.0;
+    bool tempoChanged = false, jumped = false;
+
+    // Returns true when the host tells the plug-in something new at this block.
+    bool beforeBlock (int start)
+    {
+        if (! tempoChanged && start >= 2 * (int) sampleRate)
+        {
+            bpm = 150.0;
+            tempoChanged = true;
+            return true;
+        }
+        if (! jumped && start >= 4 * (int) sampleRate)
+        {
+            quarterNotes = 2.0;
+            jumped = true;
+            return true;
+        }
+        return start == 0;
+    }
+
+    void afterBlock (int count) { quarterNotes += count * bpm / (60.0 * sampleRate); }
+};
+
+// A VST3 host tells the whole position with every block.
+class EveryBlockPlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit EveryBlockPlayHead (const Transport& t) : transport (t) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (transport.bpm);
+        info.setPpqPosition (transport.quarterNotes);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+private:
+    const Transport& transport;
+};
+
+// Settings by LV2 parameter id and VST3 parameter name; every one runs from 0
+// to 1, so the plain value is the normalised one.
+struct Setting
+{
+    const char* id;
+    const char* name;
+    float value;
+};
+
+struct ParityCase
+{
+    const char* name;
+    std::vector<Setting> settings;
+};
+
+const ParityCase parityCases[]{
+    { "DiceRepeats", { { "pk_amount", "Plinket Amount", 1.0f } } },
+    { "ReversedPitchedTapeAndCrush",
+      { { "pk_amount", "Plinket Amount", 0.9f },
+        { "pk_reverse", "Plinket Reverse", 0.7f },
+        { "pk_pitch", "Plinket Pitch", 0.8f },
+        { "pk_tape", "Plinket Tape", 0.5f },
+        { "pk_crush", "Plinket Crush", 0.4f },
+        { "mix", "Mix", 0.7f } } },
+    { "SnipAndPunch",
+      { { "pk_amount", "Plinket Amount", 1.0f },
+        { "pk_snip", "Plinket Snip", 0.45f },
+        { "pk_soft", "Plinket Declick/Punch", 1.0f } } },
+};
+
+Stereo renderLv2 (const ParityCase& c)
+{
+    const auto world = lv2host::World::load (bundlePath());
+    lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
+    if (! plugin)
+        return {};
+    for (const auto& s : c.settings)
+        plugin.setParameter (s.id, s.value);
+
+    Transport transport;
+    auto audio = probe (renderLength);
+    size_t n = 0;
+    for (int start = 0; start < renderLength;)
+    {
+        const int count = std::min (blockSizes[n++ % blockSizes.size()], renderLength - start);
+        if (transport.beforeBlock (start))
+        {
+            // Told like Ardour, in a block of no samples of its own.
+            plugin.tellPosition (
+                lv2host::TimePosition::likeArdour (start, true, transport.quarterNotes, (float) transport.bpm));
+            plugin.run (nullptr, nullptr, 0);
+        }
+        plugin.run (audio.left.data() + start, audio.right.data() + start, count);
+        transport.afterBlock (count);
+        start += count;
+    }
+    return audio;
+}
+
+Stereo renderVst3 (const ParityCase& c)
+{
+    HostedPlugin plugin (BundleFormat::vst3, sampleRate, maxBlock);
+    if (! plugin)
+        return {};
+    Transport transport;
+    EveryBlockPlayHead playHead (transport);
+    plugin->setPlayHead (&playHead);
+    plugin->prepareToPlay (sampleRate, maxBlock);
+    for (const auto& s : c.settings)
+        findParameter (*plugin, s.name)->setValue (s.value);
+
+    auto audio = probe (renderLength);
+    juce::MidiBuffer midi;
+    size_t n = 0;
+    for (int start = 0; start < renderLength;)
+    {
+        const int count = std::min (blockSizes[n++ % blockSizes.size()], renderLength - start);
+        transport.beforeBlock (start);
+        float* channels[] = { audio.left.data() + start, audio.right.data() + start };
+        juce::AudioBuffer<float> block (channels, 2, count);
+        plugin->processBlock (block, midi);
+        transport.afterBlock (count);
+        start += count;
+    }
+    plugin->releaseResources();
+    return audio;
+}
+
+int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    const auto at = std::mismatch (a.begin(), a.end(), b.begin(), b.end());
+    return at.first == a.end() ? -1 : (int) (at.first - a.begin());
+}
+
+class LilvVst3Parity : public ::testing::TestWithParam<ParityCase>
+{
+};
+
+juce::MemoryBlock vst3PluginState (juce::AudioPluginInstance& vst3)
+{
+    juce::MemoryBlock hostState, blob;
+    vst3.getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr)
+        blob.fromBase64Encoding (component->getAllSubText());
+    return blob;
+}
+
+// Hands the VST3 this plug-in state inside the host state it saved, as a host
+// reopening a project does.
+void restoreVst3PluginState (juce::AudioPluginInstance& vst3, const juce::MemoryBlock& blob)
+{
+    juce::MemoryBlock hostState;
+    vst3.getStateInformation (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    component->deleteAllTextElements();
+    component->addTextElement (blob.toBase64Encoding());
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    vst3.setStateInformation (edited.getData(), (int) edited.getSize());
+}
+} // namespace
+
+// The same settings and session, told like Ardour to the LV2 and every block
+// to the VST3, through a tempo change and a loop jump.
+TEST_P (LilvVst3Parity, RendersTheVST3SampleForSample)
+{
+    const auto lv2 = renderLv2 (GetParam());
+    const auto vst3 = renderVst3 (GetParam());
+    ASSERT_EQ (lv2.size(), renderLength);
+    ASSERT_EQ (vst3.size(), renderLength);
+    EXPECT_FALSE (jumpsBack (vst3).empty()) << "the settings never repeat";
+    EXPECT_EQ (firstDifference (lv2.left, vst3.left), -1);
+    EXPECT_EQ (firstDifference (lv2.right, vst3.right), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, LilvVst3Parity, ::testing::ValuesIn (parityCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST (LilvState, CrossesBetweenTheLV2AndTheVST3BothWays)
+{
+    const auto& settings = parityCases[1].settings;
+    const auto world = lv2host::World::load (bundlePath());
+
+    // LV2 to VST3: what lilv's host saves, the VST3 opens with the same values.
+    lv2host::Instance lv2 (world, pluginUri(), sampleRate, maxBlock);
+    ASSERT_TRUE (lv2);
+    for (const auto& s : settings)
+        lv2.setParameter (s.id, s.value);
+    float silence[64]{};
+    lv2.run (silence, silence, 64);
+    juce::MemoryBlock lv2Blob;
+    ASSERT_TRUE (lv2Blob.fromBase64Encoding (lv2.pluginStateString()));
+
+    HostedPlugin vst3 (BundleFormat::vst3, sampleRate, maxBlock);
+    ASSERT_TRUE (vst3);
+    restoreVst3PluginState (*vst3, lv2Blob);
+    for (const auto& s : settings)
+        EXPECT_NEAR (findParameter (*vst3, s.name)->getValue(), s.value, 1.0e-6f) << s.name << " in the VST3";
+
+    // VST3 to LV2: a fresh LV2 instance opens the VST3's state with its values.
+    HostedPlugin source (BundleFormat::vst3, sampleRate, maxBlock);
+    for (const auto& s : settings)
+        findParameter (*source, s.name)->setValue (1.0f - s.value);
+    const auto vst3Blob = vst3PluginState (*source);
+    ASSERT_GT (vst3Blob.getSize(), 0u);
+
+    lv2host::Instance fresh (world, pluginUri(), sampleRate, maxBlock);
+    fresh.run (silence, silence, 64);
+    ASSERT_TRUE (fresh.restorePluginStateString (vst3Blob.toBase64Encoding().toStdString()));
+    fresh.run (silence, silence, 64);
+    for (const auto& s : settings)
+        EXPECT_NEAR (fresh.notifiedValues().at (s.id), 1.0f - s.value, 1.0e-6f) << s.id << " in the LV2";
+}
