@@ -1,6 +1,7 @@
 #include "ClickScan.h"
 
 #include "EngineMath.h"
+#include "EngineTiming.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +10,7 @@
 
 void ClickScan::prepare (const CaptureRing& ring, double sampleRate)
 {
-    meanWindow = std::max (8, (int) (sampleRate * 0.003));
+    meanWindow = engineTiming::shortestFadeLength (sampleRate);
     clickGain.assign ((size_t) ring.length(), 1.0f);
     clickDiff.assign ((size_t) ring.length(), 0.0f);
     peakCandidates.assign ((size_t) ring.blockCount() + 2, {});

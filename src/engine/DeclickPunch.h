@@ -10,6 +10,9 @@ namespace declickPunch
 {
 inline constexpr float middle = 0.5f;
 
+// An amount at or below this is off: the knob rests a hair from its middle.
+inline constexpr float off = 0.0005f;
+
 struct Amounts
 {
     float declick = 0.0f;

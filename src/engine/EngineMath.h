@@ -46,6 +46,12 @@ inline double semitonesOf (float pitch) noexcept
     return ((double) pitch - pitchControl::middle) * pitchControl::spanSemitones;
 }
 
+// The playback rate that shifts by `semitones`.
+inline double ratioOf (double semitones) noexcept
+{
+    return std::pow (2.0, semitones / semitonesPerOctave);
+}
+
 // Within a quarter semitone a voice still plays at its ratio but counts as unpitched.
 inline bool isShifted (double semitones) noexcept
 {

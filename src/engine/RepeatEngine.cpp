@@ -1,6 +1,7 @@
 #include "RepeatEngine.h"
 
 #include "EngineMath.h"
+#include "EngineTiming.h"
 #include "SoftClip.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ void RepeatEngine::scrubInput (float* samples, int count) noexcept
 
 void RepeatEngine::prepare (double newSampleRate)
 {
-    const double limitedRate = newSampleRate > 8000.0 ? newSampleRate : 8000.0;
+    const double limitedRate = std::max (newSampleRate, engineTiming::lowestSampleRate);
 
     // Hosts call prepareToPlay repeatedly; keep the recorded audio when nothing changed.
     if (prepared && std::abs (limitedRate - sampleRate) < 0.5)

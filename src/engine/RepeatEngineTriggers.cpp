@@ -138,7 +138,7 @@ bool RepeatEngine::patternTriggers (const BlockClock& clock, int64_t step, float
 
 void RepeatEngine::startVoice (const BlockClock& clock, int writeIndex, int offset, bool reverse) noexcept
 {
-    if (! voice.hasTail() && dryGate > 0.999f)
+    if (! voice.hasTail() && dryGate > SliceVoice::openDryGate)
         repeatFilter.restartEnvelope();
 
     voice.start (clock, { .writeIndex = writeIndex, .offset = offset, .reverse = reverse, .dryGate = dryGate }, dice);

@@ -1,6 +1,8 @@
 #include "Shaping.h"
 
+#include "DeclickPunch.h"
 #include "EngineMath.h"
+#include "EngineTiming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,19 +10,19 @@
 void Shaping::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    baseFadeLength = std::max (8, (int) (sampleRate * 0.003));
+    baseFadeLength = engineTiming::shortestFadeLength (sampleRate);
     fadeLength = baseFadeLength;
 }
 
 void Shaping::follow (const EngineSettings& settings) noexcept
 {
     const float declick = limited (settings.declick, 0.0f, 1.0f);
-    declickOn = declick > 0.0005f;
+    declickOn = declick > declickPunch::off;
     declickWindow = std::max (8, (int) std::lround ((declick * 0.0075 + 0.0005) * sampleRate));
     fadeLength = declickOn ? std::max (baseFadeLength, declickWindow) : baseFadeLength;
 
     punchAmount = limited (settings.punch, 0.0f, 1.0f);
-    punchOn = punchAmount > 0.0005f;
+    punchOn = punchAmount > declickPunch::off;
     punchAttack =
         std::max ((int) (sampleRate * 0.001), (int) std::lround ((1.0f - 0.7f * punchAmount) * (float) baseFadeLength));
     punchDecay = (float) std::exp (-1.0 / (sampleRate * 0.008));

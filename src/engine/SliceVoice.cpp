@@ -59,15 +59,14 @@ void SliceVoice::start (const BlockClock& clock, const Start& where, StepDice& d
     // A pitched voice that follows straight on from another replays the previous
     // slice, pitched, in place of its live pass, so the pitched sound carries on
     // instead of falling back to the unpitched input for a repeat.
-    reuseLastSlice =
-        (wasBusy || where.dryGate <= 0.999f) && hasLastSlice && shifted && ownSlice.length >= 2 * baseFadeLength;
+    reuseLastSlice = (wasBusy || ! where.fromDry()) && hasLastSlice && shifted && ownSlice.length >= 2 * baseFadeLength;
     lastSlice.start = ownSlice.start;
     lastSlice.length = ownSlice.length;
     reverseChosen = where.reverse;
     hasLastSlice = true;
     reading.slice.reversed = false;
 
-    pitchRatio = std::pow (2.0, semitones / 12.0);
+    pitchRatio = ratioOf (semitones);
     pitchShifted = shifted;
     repeatCount = settings.repeats;
 
@@ -100,7 +99,7 @@ void SliceVoice::start (const BlockClock& clock, const Start& where, StepDice& d
     repeatIndex = -1;
     active = true;
     firstPass = true;
-    startedFromDry = where.dryGate > 0.999f;
+    startedFromDry = where.fromDry();
     tape = shaping.tapeOn ? dice.drawTape (settings.tape) : TapeMotion{};
 
     reading.slice.start = ownSlice.start;

@@ -32,7 +32,11 @@ public:
         int offset = 0;     // how far into its step the voice starts
         bool reverse = false;
         float dryGate = 1.0f; // how much of the dry signal is heard as it starts
+
+        // Whether the dry signal alone is heard as it starts, the gate open but for rounding.
+        bool fromDry() const noexcept { return dryGate > openDryGate; }
     };
+    static constexpr float openDryGate = 0.999f;
 
     SliceVoice (const CaptureRing& ringToRead, const EngineSettings& settingsToFollow, const Shaping& shapingToFollow,
                 EventLight& lightToSet) noexcept;

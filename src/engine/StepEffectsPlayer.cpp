@@ -70,7 +70,7 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double st
     effect.slice.length = slice;
     effect.pos = 0;
     effect.phase = 0.0;
-    effect.ratio = shifted ? std::pow (2.0, semitones / 12.0) : 1.0;
+    effect.ratio = shifted ? ratioOf (semitones) : 1.0;
     effect.writeStart = writeIndex;
     effect.stepSamples = stepSamples;
     const double fastestRatio =

@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "RenderError.h"
 #include "core/ParameterTable.h"
+#include "engine/EngineTiming.h"
 #include "engine/Tempo.h"
 
 #include <optional>
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr double minimumSampleRate = 8000.0;
+constexpr double minimumSampleRate = engineTiming::lowestSampleRate;
 constexpr double maximumSampleRate = 384000.0;
 constexpr int maximumBlockSize = 16384;
 constexpr int maximumBars = 64;
