@@ -1,116 +1,17 @@
-#include "support/HostSimulation.h"
-#include "support/HostedPlugin.h"
+#include "ClickSession.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
-#include <numbers>
 
-using plinket::test::FakePlayHead;
+using plinket::test::Session;
+using plinket::test::Tone;
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
 constexpr int stepSamples = 12000; // "1/8" at 120 BPM
 
-// A sine whose cycles do not fit a step a whole number of times, so a replay that
-// jumps to another read position jumps in value too.
-struct Tone
-{
-    double frequency;
-    float level;
-
-    float at (int64_t index) const
-    {
-        return level * (float) std::sin (2.0 * std::numbers::pi * frequency * (double) index / sampleRate);
-    }
-
-    float largestStep() const { return level * (float) (2.0 * std::numbers::pi * frequency / sampleRate); }
-};
-
 const Tone tones[]{ { 231.7, 0.5f }, { 97.3, 0.8f }, { 1234.5, 0.25f } };
-
-// A host as the tests need it: it may loop its transport without splitting the
-// block that crosses the loop end, as many hosts do, and changes parameters at
-// block starts.
-class Session
-{
-public:
-    Session (const Tone& toneToPlay, int samplesPerBlock) : tone (toneToPlay), blockSize (samplesPerBlock)
-    {
-        if (! plugin)
-            return;
-        set ("Plinket Amount", 1.0f);
-        set ("Plinket Rate", 1.0f / 6.0f); // "1/8"
-        set ("Plinket Repeats", 3.0f / 15.0f);
-        plugin->setPlayHead (&playHead);
-        plugin->prepareToPlay (sampleRate, blockSize);
-    }
-
-    ~Session()
-    {
-        if (plugin)
-            plugin->releaseResources();
-    }
-
-    void set (const char* name, float normalised)
-    {
-        if (auto* parameter = plinket::test::findParameter (*plugin, name))
-            parameter->setValueNotifyingHost (normalised);
-        else
-            ADD_FAILURE() << "no parameter " << name;
-    }
-
-    // Plays `blocks` blocks; `beforeBlock` may act at the start of any of them.
-    void play (int blocks, const std::function<void (Session&, int64_t firstSample)>& beforeBlock)
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < blocks; ++block)
-        {
-            if (beforeBlock)
-                beforeBlock (*this, played);
-
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (channel, i, tone.at (played + i));
-
-            plugin->processBlock (buffer, midi);
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    noteOutput (channel, buffer.getSample (channel, i), played + i);
-
-            played += blockSize;
-            playHead.advance (blockSize, sampleRate);
-            if (loopEnd > 0.0 && playHead.ppq >= loopEnd)
-                playHead.ppq -= loopEnd;
-        }
-    }
-
-    const Tone& tone;
-    const int blockSize;
-    plinket::test::HostedPlugin plugin;
-    FakePlayHead playHead;
-    double loopEnd = 0.0; // in beats; the loop starts at 0
-    int64_t played = 0;
-    float largestStep = 0.0f;
-    int64_t largestStepAt = -1;
-
-private:
-    void noteOutput (int channel, float value, int64_t index)
-    {
-        const float step = std::abs (value - previous[channel]);
-        if (index > 0 && step > largestStep)
-        {
-            largestStep = step;
-            largestStepAt = index;
-        }
-        previous[channel] = value;
-    }
-
-    float previous[2]{};
-};
 
 struct ClickCase
 {

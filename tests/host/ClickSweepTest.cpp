@@ -1,0 +1,523 @@
+#include "ClickSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// "Never clicks" swept rather than sampled: every action at every moment of a
+// voice (one block apart, at small blocks), for every kind of voice and of step
+// effect, through the built VST3 as a host plays it.
+//
+// One instance serves a whole family: Session::restart() hands it every take as a
+// fresh instance would (ReusedInstancePlaysAsAFreshOne checks that), which keeps the
+// twelve and a half thousand takes to about half a minute of one core.
+
+using plinket::test::clickSampleRate;
+using plinket::test::Session;
+using plinket::test::Tone;
+
+namespace
+{
+const Tone tone{ 231.7, 0.5f };
+
+// "1/32" at 120 BPM: short steps keep a sweep over every block of a voice cheap.
+constexpr double stepBeats = 0.125;
+constexpr int64_t stepSamples = 3000;
+constexpr float thirtySecondRate = 3.0f / 6.0f;
+
+// Voices start at the top, then every other step; the sweep covers the voice that
+// starts at step 4: its live pass (step 4) and its replays (step 5).
+constexpr int64_t sweepStart = 4 * stepSamples;
+constexpr int64_t sweepLength = 2 * stepSamples;
+
+// The engine's shortest crossfade (3 ms): no dry gate, repeat fade, release or
+// window is shorter.
+constexpr int shortestFade = 144;
+
+// As a host's automation lane sends values: normalised to 0..1.
+constexpr float bipolar (float value)
+{
+    return 0.5f * (value + 1.0f);
+}
+
+constexpr float repeatsOf (int count)
+{
+    return (float) (count - 1) / 15.0f;
+}
+
+// A kind of voice (repeats on) or of step effect (repeats off), with how much
+// steeper than the input its own sound may be: a faster read steepens the tone,
+// and crush holds a value for a few samples and rounds it to its levels.
+struct Kind
+{
+    std::string name;
+    bool repeatOn;
+    std::function<void (Session&)> setUp;
+    double fastestRead = 1.0;
+    int crushHold = 1;
+    float crushQuantum = 0.0f;
+    bool fallsSilent = false; // a tape stop ends in silence
+};
+
+const double upRatio = std::pow (2.0, 0.5);    // Pitch 0.75 is +6 semitones
+const double glideRatio = std::pow (2.0, 0.6); // the last repeat of Glide 0.6
+
+// Crush 0.25 renews its held value every 1 + 23 * 0.25^1.5 = 3.9 samples, at
+// 2^(11 - 7 * 0.25) levels per unit.
+const int crushHold = 4;
+const float crushQuantum = std::pow (2.0f, -(11.0f - 7.0f * 0.25f));
+
+std::function<void (Session&)> setting (const char* name, float normalised)
+{
+    return [=] (Session& s) { s.set (name, normalised); };
+}
+
+const std::vector<Kind> voiceKinds{
+    { "plain", true, {} },
+    { "pitched up", true, setting ("Plinket Pitch", 0.75f), upRatio },
+    { "pitched down", true, setting ("Plinket Pitch", 0.25f) },
+    { "reversed", true, setting ("Plinket Reverse", 1.0f) },
+    { "tape", true, setting ("Plinket Tape", 1.0f), 1.0, 1, 0.0f, true },
+    { "glide", true, setting ("Plinket Glide", bipolar (0.6f)), glideRatio },
+    { "crush", true, setting ("Plinket Crush", 0.25f), 1.0, crushHold, crushQuantum },
+    { "filter", true, setting ("Plinket Filter", bipolar (-0.6f)) },
+    // Full declick: longer fades, and the click scan's dips in every repeat.
+    { "declick", true, setting ("Plinket Declick/Punch", 0.0f) },
+};
+
+const std::vector<Kind> stepEffectKinds{
+    { "step tape", false, setting ("Plinket Tape", 1.0f), 1.0, 1, 0.0f, true },
+    { "step reverse", false, setting ("Plinket Reverse", 1.0f) },
+    { "step pitch", false, setting ("Plinket Pitch", 0.75f), upRatio },
+    { "step filter sweep", false, setting ("Plinket Filter", bipolar (-0.6f)) },
+};
+
+std::vector<Kind> allKinds()
+{
+    auto kinds = voiceKinds;
+    kinds.insert (kinds.end(), stepEffectKinds.begin(), stepEffectKinds.end());
+    return kinds;
+}
+
+// The steepest step the kind's own sound may take, plus what a crossfade of the
+// shortest fade may add: its raised-cosine weight turns by at most pi/(2 * fade)
+// per sample, between two copies of the tone that differ by at most twice the level.
+float allowedStep (const Kind& kind)
+{
+    const float ownStep = tone.largestStep() * (float) kind.fastestRead * (float) kind.crushHold + kind.crushQuantum;
+    return ownStep + std::numbers::pi_v<float> * tone.level / (float) shortestFade;
+}
+
+// Fades and crossfades pass through silence, the declick's dips around a sharp step
+// in the slice for up to about 270 samples; a gap longer than the declick window
+// (8 ms) means a voice read what was never played: a ring cell not yet written,
+// which holds silence here and ten seconds ago in a session. Gaps count once the
+// ring holds two steps, all that any replay reaches back.
+constexpr int longestGap = 384;
+constexpr int64_t gapsCountFrom = 2 * stepSamples;
+
+void setUpKind (Session& session, const Kind& kind)
+{
+    session.set ("Plinket Rate", thirtySecondRate);
+    session.set ("Plinket Reverse", 0.0f);
+    if (kind.setUp)
+        kind.setUp (session);
+    session.set ("Plinket Repeat", kind.repeatOn ? 1.0f : 0.0f);
+}
+
+bool holds (const Session& session, int64_t firstSample, int64_t sample)
+{
+    return sample >= firstSample && sample < firstSample + session.blockSize;
+}
+
+// One action, taken at a moment swept across the voice.
+struct Action
+{
+    const char* name;
+    int blockSize;
+    std::function<void (Session&, int64_t moment)> setUp;
+    std::function<void (Session&, int64_t firstSample, int64_t moment)> act;
+    std::function<int64_t (int64_t moment)> playUntil;
+};
+
+std::function<int64_t (int64_t)> stepsAfter (double steps)
+{
+    return [=] (int64_t moment) { return moment + (int64_t) (steps * (double) stepSamples); };
+}
+
+// Switches a parameter at the moment, and back `backAfter` samples later if given.
+Action switchAction (const char* name, const char* parameter, float to, float back, int64_t backAfter,
+                     int blockSize = 64)
+{
+    return { name, blockSize, [=] (Session& s, int64_t) { s.set (parameter, back); },
+             [=] (Session& s, int64_t firstSample, int64_t moment)
+             {
+                 if (holds (s, firstSample, moment))
+                     s.set (parameter, to);
+                 if (backAfter > 0 && holds (s, firstSample, moment + backAfter))
+                     s.set (parameter, back);
+             },
+             stepsAfter ((double) backAfter / (double) stepSamples + 3.0) };
+}
+
+struct Finding
+{
+    int64_t moment;
+    float ratio;
+    int64_t at;
+    double offsetInStep;
+    int gap = 0;
+    int64_t gapEnd = -1;
+};
+
+struct Sweep
+{
+    std::vector<Finding> failing;
+    Finding worst{ -1, 0.0f, -1, 0.0 };
+    int takes = 0;
+};
+
+Sweep sweep (Session& session, const Action& action, const Kind& kind, const std::vector<int64_t>& moments)
+{
+    Sweep result;
+    for (const auto moment : moments)
+    {
+        session.restart (tone, action.blockSize,
+                         [&] (Session& s)
+                         {
+                             setUpKind (s, kind);
+                             if (action.setUp)
+                                 action.setUp (s, moment);
+                         });
+        session.watchGapsFrom = gapsCountFrom;
+        session.playUntil (action.playUntil (moment),
+                           [&] (Session& s, int64_t firstSample) { action.act (s, firstSample, moment); });
+
+        Finding finding{ moment, session.largestStep / allowedStep (kind), session.largestStepAt,
+                         session.largestStepOffsetInStep (stepBeats) };
+        if (! kind.fallsSilent && session.longestQuietRun > longestGap)
+        {
+            finding.gap = session.longestQuietRun;
+            finding.gapEnd = session.longestQuietRunEnd;
+        }
+        if (finding.ratio > 1.0f || finding.gap > 0)
+            result.failing.push_back (finding);
+        if (finding.ratio > result.worst.ratio)
+            result.worst = finding;
+        ++result.takes;
+    }
+    return result;
+}
+
+// Every block start of the swept voice (a host changes parameters at block starts).
+std::vector<int64_t> momentsAcrossTheVoice()
+{
+    constexpr int64_t stride = 64;
+    std::vector<int64_t> moments;
+    for (int64_t moment = (sweepStart + stride - 1) / stride * stride; moment < sweepStart + sweepLength;
+         moment += stride)
+        moments.push_back (moment);
+    return moments;
+}
+
+// One line per failing moment: where in the swept voice it acted, how far past the
+// allowance the steepest step went, and where that step fell.
+std::string describe (const Sweep& result, int64_t momentOrigin)
+{
+    std::ostringstream text;
+    text.precision (3);
+    text << result.failing.size() << " of " << result.takes << " moments fail; worst " << result.worst.ratio
+         << "x the allowance, acting at +" << (result.worst.moment - momentOrigin) << ", at sample " << result.worst.at
+         << " (" << (result.worst.at - result.worst.moment) << " after acting, " << (int64_t) result.worst.offsetInStep
+         << " into its step)\n  moment:ratio@sample";
+    for (const auto& finding : result.failing)
+        text << ' ' << (finding.moment - momentOrigin) << ':' << finding.ratio << '@' << finding.at;
+    for (const auto& finding : result.failing)
+        if (finding.gap > 0)
+            text << "\n  GAP: acting at +" << (finding.moment - momentOrigin) << ", " << finding.gap
+                 << " samples below " << Session::quietLevel << " ending at sample " << finding.gapEnd;
+    return text.str();
+}
+
+void expectNoCut (Session& session, const Action& action, const std::vector<Kind>& kinds,
+                  const std::vector<int64_t>& moments, int64_t momentOrigin = sweepStart)
+{
+    for (const auto& kind : kinds)
+    {
+        const auto result = sweep (session, action, kind, moments);
+        if (! result.failing.empty())
+            ADD_FAILURE() << "CUT | " << action.name << " | " << kind.name << " | " << describe (result, momentOrigin);
+    }
+}
+
+class ClickSweep : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (session.plugin); }
+
+    Session session;
+};
+} // namespace
+
+TEST_F (ClickSweep, ReusedInstancePlaysAsAFreshOne)
+{
+    const auto kind = voiceKinds[6];
+    const auto action = switchAction ("bypass", "Bypass", 1.0f, 0.0f, 7500);
+    const auto moment = sweepStart + 40 * 64;
+    const auto setUp = [&] (Session& s) { setUpKind (s, kind); };
+
+    // A used instance, left bypassed with repeats off and hold on, then restarted.
+    session.restart (tone, 64, setUp);
+    session.set ("Plinket Hold", 1.0f);
+    session.set ("Plinket Repeat", 0.0f);
+    session.set ("Bypass", 1.0f);
+    session.play (100, {});
+
+    std::vector<float> reused, fresh;
+    session.restart (tone, 64, setUp);
+    session.play ((int) (action.playUntil (moment) / 64),
+                  [&] (Session& s, int64_t firstSample) { action.act (s, firstSample, moment); },
+                  [&] (int64_t, float sample) { reused.push_back (sample); });
+
+    Session freshSession (tone, 64);
+    ASSERT_TRUE (freshSession.plugin);
+    setUp (freshSession);
+    freshSession.play ((int) (action.playUntil (moment) / 64),
+                       [&] (Session& s, int64_t firstSample) { action.act (s, firstSample, moment); },
+                       [&] (int64_t, float sample) { fresh.push_back (sample); });
+
+    ASSERT_EQ (reused.size(), fresh.size());
+    EXPECT_TRUE (std::equal (reused.begin(), reused.end(), fresh.begin()));
+}
+
+TEST_F (ClickSweep, Hold)
+{
+    const auto moments = momentsAcrossTheVoice();
+    expectNoCut (session, switchAction ("hold on", "Plinket Hold", 1.0f, 0.0f, 0), allKinds(), moments);
+    expectNoCut (session,
+                 { "hold off", 64, [] (Session& s, int64_t) { s.set ("Plinket Hold", 1.0f); },
+                   [] (Session& s, int64_t firstSample, int64_t moment)
+                   {
+                       if (holds (s, firstSample, moment))
+                           s.set ("Plinket Hold", 0.0f);
+                   },
+                   stepsAfter (3.0) },
+                 allKinds(), moments);
+}
+
+// A host that loops without splitting the block that crosses the loop end: the
+// block plays on past the end and the next one starts from the loop start. Loop
+// ends fall 23 samples into a block, at every block of two steps' worth of loop
+// lengths; one loop starts off the step grid, so its first boundary comes early.
+TEST_F (ClickSweep, DawLoop)
+{
+    struct Loop
+    {
+        const char* name;
+        double start; // in beats
+        int64_t shortest;
+        int passes;
+    };
+    const Loop loops[]{
+        { "daw loop of 2 to 4 steps", 0.0, 2 * stepSamples, 3 },
+        { "daw loop of 7 to 9 steps", 0.0, 7 * stepSamples, 2 },
+        { "daw loop from 0.37 beats, 2 to 4 steps long", 0.37, 2 * stepSamples, 3 },
+    };
+
+    for (const auto& loop : loops)
+    {
+        std::vector<int64_t> loopLengths;
+        for (int64_t length = loop.shortest + 23; length < loop.shortest + sweepLength; length += 64)
+            loopLengths.push_back (length);
+
+        const Action looping{ loop.name, 64,
+                              [=] (Session& s, int64_t length)
+                              {
+                                  s.playHead.ppq = loop.start;
+                                  s.loopStart = loop.start;
+                                  s.loopEnd = loop.start + (double) length / (double) stepSamples * stepBeats;
+                              },
+                              [] (Session&, int64_t, int64_t) {},
+                              [=] (int64_t length) { return loop.passes * length + stepSamples; } };
+        expectNoCut (session, looping, allKinds(), loopLengths, loop.shortest);
+    }
+}
+
+// The repeat switch flips at the moment and back a step and a half later, so each
+// direction meets every moment of a voice and of a step effect.
+TEST_F (ClickSweep, RepeatSwitch)
+{
+    const auto moments = momentsAcrossTheVoice();
+    const int64_t back = 3 * stepSamples / 2;
+    expectNoCut (session, switchAction ("repeat switch off and on", "Plinket Repeat", 0.0f, 1.0f, back), voiceKinds,
+                 moments);
+    expectNoCut (session, switchAction ("repeat switch on and off", "Plinket Repeat", 1.0f, 0.0f, back),
+                 stepEffectKinds, moments);
+}
+
+// Bypass spans two and a half steps, so a voice that starts after it may reach back
+// across it; at 16-sample blocks the fade into bypass spans fifteen blocks.
+TEST_F (ClickSweep, Bypass)
+{
+    const auto moments = momentsAcrossTheVoice();
+    const int64_t span = 5 * stepSamples / 2;
+    expectNoCut (session, switchAction ("bypass", "Bypass", 1.0f, 0.0f, span), allKinds(), moments);
+    expectNoCut (session, switchAction ("bypass at 16-sample blocks", "Bypass", 1.0f, 0.0f, span, 16), allKinds(),
+                 moments);
+}
+
+TEST_F (ClickSweep, TempoChangeAndRelocation)
+{
+    const auto moments = momentsAcrossTheVoice();
+    const Action tempoChange{ "tempo 120 to 126 BPM",
+                              64,
+                              {},
+                              [] (Session& s, int64_t firstSample, int64_t moment)
+                              {
+                                  if (holds (s, firstSample, moment))
+                                      s.playHead.bpm = 126.0;
+                              },
+                              stepsAfter (3.0) };
+    expectNoCut (session, tempoChange, allKinds(), moments);
+
+    // Off the step grid, as a click in the ruler lands.
+    const Action relocation{ "relocation by 7.3 beats",
+                             64,
+                             {},
+                             [] (Session& s, int64_t firstSample, int64_t moment)
+                             {
+                                 if (holds (s, firstSample, moment))
+                                     s.playHead.ppq += 7.3;
+                             },
+                             stepsAfter (3.0) };
+    expectNoCut (session, relocation, allKinds(), moments);
+}
+
+Kind withSetting (const Kind& kind, const char* name, float normalised, const std::string& nameOfKind)
+{
+    auto changed = kind;
+    changed.name = nameOfKind;
+    changed.setUp = [kind, name, normalised] (Session& s)
+    {
+        if (kind.setUp)
+            kind.setUp (s);
+        s.set (name, normalised);
+    };
+    return changed;
+}
+
+// With no action at all: every kind as it is, then repeats that read past the end
+// of their slice: roll just off zero adds the remainder of the voice to its last
+// repeat, and a slice reused by a pitched-down voice is shorter than the repeats
+// that read it.
+TEST_F (ClickSweep, SettingsAlone)
+{
+    const Action steady{ "settings alone", 64, {}, [] (Session&, int64_t, int64_t) {}, stepsAfter (10.0) };
+    expectNoCut (session, steady, allKinds(), { 0 }, 0);
+
+    std::vector<Kind> rolled;
+    for (const float roll : { -0.1f, -0.03f, -0.01f, 0.01f, 0.03f, 0.1f })
+        for (const auto& kind : voiceKinds)
+            rolled.push_back (withSetting (kind, "Plinket Roll", bipolar (roll),
+                                           std::string (kind.name) + ", roll " + juce::String (roll, 2).toStdString()));
+    expectNoCut (session, steady, rolled, { 0 }, 0);
+
+    std::vector<Kind> pitchedDown;
+    for (const float pitch : { 0.25f, 0.4f, 0.45f })
+        pitchedDown.push_back (
+            withSetting (voiceKinds[0], "Plinket Pitch", pitch, "pitch " + juce::String (pitch, 2).toStdString()));
+    expectNoCut (session,
+                 switchAction ("repeats lowered from 16 to 1", "Plinket Repeats", repeatsOf (1), repeatsOf (16), 0),
+                 pitchedDown, momentsAcrossTheVoice());
+}
+
+// The clock limits a tempo beyond its range instead of replacing it: the host's
+// position then still moves as the clock expects, and repeats play as they do just
+// inside the range.
+TEST_F (ClickSweep, RepeatsPlayAtTemposBeyondTheClockRange)
+{
+    const auto shareChanged = [&] (double bpm)
+    {
+        session.restart (tone, 64, {});
+        session.playHead.bpm = bpm;
+        int64_t changed = 0;
+        session.play (1500, {},
+                      [&] (int64_t index, float sample)
+                      { changed += std::abs (sample - tone.at (index)) > 1.0e-3f ? 1 : 0; });
+        EXPECT_LE (session.largestStep, allowedStep (voiceKinds[0]))
+            << bpm << " BPM, at sample " << session.largestStepAt;
+        return (double) changed / (double) session.played;
+    };
+
+    const double inRange = shareChanged (990.0);
+    EXPECT_GT (inRange, 0.5);
+    for (const double bpm : { 999.0, 1200.0, 5000.0 })
+        EXPECT_GT (shareChanged (bpm), 0.5 * inRange) << bpm << " BPM";
+}
+
+// A trigger that waits for the next boundary (asked for late in a step) belongs to
+// the moment it was asked for: when something else takes its place before the
+// boundary, no voice may start there that Amount 0 would not start.
+TEST_F (ClickSweep, AWaitingTriggerDiesWithWhatReplacedIt)
+{
+    const int64_t lateInStep = sweepStart + 2000;
+    struct Replacement
+    {
+        const char* name;
+        Session::BlockAction act;
+        int64_t quietFrom;
+    };
+    const Replacement replacements[]{
+        { "a relocation whose dice say no",
+          [=] (Session& s, int64_t firstSample)
+          {
+              if (holds (s, firstSample, lateInStep + 512))
+                  s.playHead.ppq += 7.3;
+          },
+          lateInStep + 512 },
+        { "repeats switched off and on again",
+          [=] (Session& s, int64_t firstSample)
+          {
+              if (holds (s, firstSample, lateInStep + 512))
+                  s.set ("Plinket Repeat", 0.0f);
+              if (holds (s, firstSample, lateInStep + 3 * stepSamples))
+                  s.set ("Plinket Repeat", 1.0f);
+          },
+          lateInStep + 512 },
+    };
+
+    for (const auto& replacement : replacements)
+    {
+        SCOPED_TRACE (replacement.name);
+        session.restart (tone, 64,
+                         [] (Session& s)
+                         {
+                             setUpKind (s, voiceKinds[0]);
+                             s.set ("Plinket Amount", 0.0f);
+                         });
+        int64_t firstChanged = -1;
+        session.play ((int) ((lateInStep + 8 * stepSamples) / 64),
+                      [&] (Session& s, int64_t firstSample)
+                      {
+                          // Hold tapped late in a step: its voice waits for the boundary.
+                          if (holds (s, firstSample, lateInStep))
+                              s.set ("Plinket Hold", 1.0f);
+                          if (holds (s, firstSample, lateInStep + 64))
+                              s.set ("Plinket Hold", 0.0f);
+                          replacement.act (s, firstSample);
+                      },
+                      [&] (int64_t index, float sample)
+                      {
+                          if (firstChanged < 0 && index >= replacement.quietFrom
+                              && std::abs (sample - tone.at (index)) > 1.0e-6f)
+                              firstChanged = index;
+                      });
+        EXPECT_EQ (firstChanged, -1) << "a voice started at sample " << firstChanged;
+    }
+}
