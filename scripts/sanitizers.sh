@@ -15,13 +15,10 @@ fuzz_uninstrumented_modules="juce_graphics;juce_gui_basics;juce_gui_extra"
 # Only the code the sanitized tests exercise is built: the plug-in's shared
 # code and the named programs, never the VST3 bundle, tools or benchmarks; and
 # at -O1, as the sanitizers recommend, which also compiles the framework faster.
-# Configuring builds the framework's helper tool; without the build folder in
-# its compiler-cache key the second sanitized build reuses the first's.
 sanitized_build() {
     local dir="$1" sanitizer="$2" uninstrumented="$3"
     shift 3
-    "$repo_root/scripts/first-configure-note" "$dir"
-    CCACHE_NOHASHDIR=true cmake -S "$repo_root" -B "$dir" -DPLINKET_JUCE_DIR="$cache_root/juce-8.0.6" \
+    cmake -S "$repo_root" -B "$dir" -DPLINKET_JUCE_DIR="$cache_root/juce-8.0.6" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Sanitize \
         -DCMAKE_C_FLAGS_SANITIZE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -gline-tables-only -DNDEBUG" \
         -DPLINKET_SANITIZER="$sanitizer" -DPLINKET_UNINSTRUMENTED_MODULES="$uninstrumented" \
