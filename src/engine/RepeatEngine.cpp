@@ -42,11 +42,8 @@ void RepeatEngine::reset()
     dryGate = 1.0f;
 
     voice.reset();
-    retriggerRequested = false;
-    retriggerWithDice = false;
-    pendingTrigger = false;
+    retrigger.reset();
     light.reset();
-    prevHold = false;
     awaitingFirstSettings = true;
     repeatFilter.reset();
     stepEffects.reset();
@@ -59,7 +56,7 @@ void RepeatEngine::stopForBypass() noexcept
     voice.reset();
     stepEffects.stopAll();
     repeatFilter.reset();
-    pendingTrigger = false;
+    retrigger.dropWaiting();
     dryGate = 1.0f;
     light.reset();
 }
@@ -81,10 +78,7 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
 
     shaping.follow (settings);
 
-    // A rising edge of hold fires at once rather than waiting for the next step.
-    if (settings.hold && ! prevHold)
-        retriggerRequested = true;
-    prevHold = settings.hold;
+    retrigger.followHold (settings.hold);
 
     if (awaitingFirstSettings)
     {
@@ -95,7 +89,7 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
         if (! settings.repeatOn)
         {
             voice.releaseWithTail();
-            pendingTrigger = false;
+            retrigger.dropWaiting();
         }
         stepEffects.switchTo (! settings.repeatOn, shaping.fadeLength, false);
     }
@@ -115,7 +109,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
         stepClock.forBlock (bpm, ppqPosition, isPlaying, settings.rate, settings.pattern, settings.length);
     followHostClock (clock, numSamples);
 
-    if (retriggerRequested)
+    if (retrigger.isRequested())
         serveRetrigger (clock);
 
     const float gateStep = 1.0f / (float) shaping.fadeLength;

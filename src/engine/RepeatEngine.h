@@ -4,6 +4,7 @@
 #include "EngineChoices.h"
 #include "EngineSettings.h"
 #include "EventLight.h"
+#include "Retrigger.h"
 #include "Shaping.h"
 #include "SliceVoice.h"
 #include "StepClock.h"
@@ -32,7 +33,7 @@ public:
     void prepare (double newSampleRate);
     void reset();
     void applySettings (const EngineSettings& newSettings);
-    void requestRetrigger() noexcept { retriggerRequested = true; }
+    void requestRetrigger() noexcept { retrigger.request(); }
     void process (float* left, float* right, int numSamples, double bpm, double ppqPosition, bool isPlaying);
 
     // While the processor's bypass hides the engine entirely: the first such block
@@ -81,10 +82,7 @@ private:
     StepEffectsPlayer stepEffects;
 
     // Triggers
-    bool retriggerRequested = false;
-    bool retriggerWithDice = false;
-    bool pendingTrigger = false;
-    bool prevHold = false;
+    Retrigger retrigger;
     bool prevRepeatOn = true;
     bool awaitingFirstSettings = true; // the first settings after a reset switch modes at once
 

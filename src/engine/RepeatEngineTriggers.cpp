@@ -28,17 +28,12 @@ void RepeatEngine::resynchronise() noexcept
 {
     stepClock.forgetStep();
     voice.release();
-    retriggerWithDice = true;
-    retriggerRequested = true;
+    retrigger.requestWithDice();
 }
 
 void RepeatEngine::serveRetrigger (const BlockClock& clock) noexcept
 {
-    const bool withDice = retriggerWithDice;
-    retriggerRequested = false;
-    retriggerWithDice = false;
-    // Every retrigger decides afresh; one it replaced must not fire later.
-    pendingTrigger = false;
+    const bool withDice = retrigger.take();
     voice.releaseWithTail();
 
     bool trig = true;
@@ -66,7 +61,7 @@ void RepeatEngine::serveRetrigger (const BlockClock& clock) noexcept
     // Late in a step there is too little of it left to be worth slicing; wait for the next one.
     if (offset > clock.stepSamples * 0.5)
     {
-        pendingTrigger = true;
+        retrigger.waitForNextBoundary();
         return;
     }
 
@@ -91,9 +86,8 @@ void RepeatEngine::onStepBoundary (const BlockClock& clock, int64_t step, int wr
     const bool trig = settings.hold || patternTriggers (clock, step, draws.trigger);
     const bool reverse = draws.reverse < settings.reverseChance;
 
-    if (pendingTrigger)
+    if (retrigger.takeWaiting())
     {
-        pendingTrigger = false;
         voice.releaseWithTail();
         startVoiceRandomReverse (clock, writeIndex, 0);
     }
