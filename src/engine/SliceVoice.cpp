@@ -42,6 +42,7 @@ void SliceVoice::reset() noexcept
     stop();
     tail.stop();
     released.clear();
+    clickScan.stop();
     hasLastSlice = false;
     tape = {};
     reading.slice.start = 0;
@@ -231,7 +232,6 @@ double SliceVoice::repeatRate (int length) const noexcept
 void SliceVoice::stop() noexcept
 {
     active = false;
-    clickScan.stop();
     reading.rate = 1.0;
     pitchRatio = 1.0;
     repeatIndex = 0;
