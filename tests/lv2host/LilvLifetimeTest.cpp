@@ -55,15 +55,22 @@ TEST (LilvLifetime, LoadsRunsFreesAndUnloadsTheBundleManyTimesInOneProcess)
     }
 }
 
-// The library keeps the C++ runtime's unique (STB_GNU_UNIQUE) symbols, which
-// keep it mapped after its last dlclose, so a host reloading the bundle finds
-// the framework's process-wide objects in place. Built with -fno-gnu-unique it
-// unloads and reloads cleanly as well, but only by compiling the code both
-// formats share differently, and hosts keep a plug-in's library for a session.
-TEST (LilvLifetime, TheLibraryStaysResidentAfterItsWorldIsFreed)
+// Built with GCC, the library keeps the C++ runtime's unique (STB_GNU_UNIQUE)
+// symbols, which keep it mapped after its last dlclose, so a host reloading the
+// bundle finds the framework's process-wide objects in place. Built with
+// -fno-gnu-unique it unloads and reloads cleanly as well, but only by compiling
+// the code both formats share differently, and hosts keep a plug-in's library
+// for a session. Clang marks no symbol unique: there, in the sanitizer stage,
+// the bundle truly unloads, and the reloads above run under AddressSanitizer.
+TEST (LilvLifetime, TheLibraryStaysResidentAfterItsWorldIsFreedWhenGccBuiltIt)
 {
+#if defined(__clang__)
+    constexpr bool symbolsMarkedUnique = false;
+#else
+    constexpr bool symbolsMarkedUnique = true;
+#endif
     renderInAWorldOfItsOwn (0.5f);
-    EXPECT_TRUE (libraryIsLoaded());
+    EXPECT_EQ (libraryIsLoaded(), symbolsMarkedUnique);
 }
 
 TEST (LilvLifetime, TwoInstancesAtOnceEachSoundAsIfAlone)

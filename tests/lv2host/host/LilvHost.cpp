@@ -304,7 +304,8 @@ void Instance::run (float* left, float* right, int numSamples)
     control->atom.size = (std::uint32_t) (sizeof (LV2_Atom_Sequence_Body) + pendingEvents.size());
     control->body.unit = 0;
     control->body.pad = 0;
-    std::memcpy (control + 1, pendingEvents.data(), pendingEvents.size());
+    if (! pendingEvents.empty())
+        std::memcpy (control + 1, pendingEvents.data(), pendingEvents.size());
     pendingEvents.clear();
 
     // The notify port's capacity, as a host announces it before each block.
