@@ -3,6 +3,7 @@
 #include "CaptureRing.h"
 #include "EngineMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +24,9 @@ struct Slice
     {
         ring.read (ringPosition (ring, x), sL, sR);
     }
+
+    // The window that closes a wrap: the shortest fade, or half the slice if that is shorter.
+    int wrapWindowFor (int shortestFade) const noexcept { return std::min (shortestFade, length / 2); }
 
     // A reader x samples in, that may have wrapped around the slice already, heard
     // through raised-cosine windows of `window` samples that close the slice's end

@@ -297,7 +297,7 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
 double SliceVoice::tapeSpeed() const noexcept
 {
     const double progress = juce::jlimit (0.0, 1.0, (double) reading.pos / std::max (1, repeatLength - 1));
-    return tape.slowing ? 1.0 - progress : progress;
+    return tape.speedAt (progress);
 }
 
 SliceVoice::SlicePosition SliceVoice::slicePosition() noexcept

@@ -109,7 +109,7 @@ private:
     {
         return (reading.rate > 1.0 || inTapeMode() || readsPastSliceEnd) && reading.slice.length >= 2;
     }
-    int wrapWindowLength() const noexcept { return std::min (shaping.baseFadeLength, reading.slice.length / 2); }
+    int wrapWindowLength() const noexcept { return reading.slice.wrapWindowFor (shaping.baseFadeLength); }
     ReleasedVoice currentRead (int fadeLength) const noexcept;
 
     const CaptureRing& ring;

@@ -44,7 +44,7 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double st
     const double semitones = semitonesOf (settings.pitch);
     const bool shifted = isShifted (semitones);
 
-    handOver();
+    handOver (shaping);
     auto& effect = current;
 
     if (shaping.tapeOn)
@@ -85,7 +85,7 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double st
 // A boundary ends the effect of the step before. Mostly it has faded out by then;
 // one that a boundary comes early for (a tempo change, a jump) fades out from
 // where it stands under the next one.
-void StepEffectsPlayer::handOver() noexcept
+void StepEffectsPlayer::handOver (const Shaping& shaping) noexcept
 {
     if (current.isPlaying())
     {
@@ -96,7 +96,7 @@ void StepEffectsPlayer::handOver() noexcept
                 slot = &fading;
         if (! slot->effect.isPlaying())
             ++fadingCount;
-        *slot = { .effect = current };
+        *slot = { .effect = current, .from = blendOf (current, shaping) };
     }
     current = {};
 }
@@ -181,8 +181,6 @@ float StepEffectsPlayer::mixFading (const CaptureRing& ring, float& sumL, float&
         if (! effect.isPlaying())
             continue;
 
-        if (fading.from < 0.0f)
-            fading.from = blendOf (effect, shaping);
         const float blend = std::min (blendOf (effect, shaping),
                                       fading.from * (1.0f - (float) fading.pos / (float) shaping.baseFadeLength));
 
@@ -226,5 +224,5 @@ void StepEffectsPlayer::read (const CaptureRing& ring, Effect& effect, float& sL
     const bool wrapped = effect.phase >= slice.length;
     const double x = slice.length > 0 ? remainderWithin (effect.phase, slice.length) : 0.0;
     slice.read (ring, x, sL, sR);
-    level = effect.wraps ? slice.wrapGain (x, wrapped, std::min (shaping.baseFadeLength, slice.length / 2)) : 1.0f;
+    level = effect.wraps ? slice.wrapGain (x, wrapped, slice.wrapWindowFor (shaping.baseFadeLength)) : 1.0f;
 }

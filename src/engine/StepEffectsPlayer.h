@@ -77,12 +77,12 @@ private:
     struct Fading
     {
         Effect effect;
-        float from = -1.0f; // its blend when it began to fade, once known
+        float from = 0.0f; // its blend when it began to fade
         int pos = 0;
     };
 
     void clear() noexcept;
-    void handOver() noexcept;
+    void handOver (const Shaping& shaping) noexcept;
     static float blendOf (const Effect& effect, const Shaping& shaping) noexcept;
     static void read (const CaptureRing& ring, Effect& effect, float& sL, float& sR, float& level,
                       const EngineSettings& settings, const Shaping& shaping) noexcept;
