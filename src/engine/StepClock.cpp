@@ -30,8 +30,7 @@ BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate
     clock.stepBeats = stepBeatsOf (rate, pattern);
 
     clock.beatsPerSample = bpm / (sampleRate * 60.0);
-    if (std::isfinite (hostBpm))
-        clock.hostDrift = std::abs (hostBpm - bpm) / (sampleRate * 60.0);
+    clock.hostBeatsPerSample = std::isfinite (hostBpm) ? hostBpm / (sampleRate * 60.0) : clock.beatsPerSample;
     const double syncStep = (60.0 / bpm) * clock.stepBeats * sampleRate;
     clock.freeStep = sampleRate * freeRunningStepSeconds (rate, pattern);
     clock.stepSamples = clock.synced ? syncStep : clock.freeStep;
@@ -48,13 +47,12 @@ StepClock::HostChange StepClock::follow (const BlockClock& clock, int numSamples
     {
         if (! wasSynced)
             change = HostChange::started;
-        else if (std::abs (clock.ppq - expectedPpq) > 64.0 * clock.beatsPerSample + lastBlockDrift)
+        else if (std::abs (clock.ppq - expectedPpq) > 64.0 * clock.beatsPerSample)
             change = HostChange::jumped;
     }
 
     wasSynced = clock.synced;
-    expectedPpq = clock.ppq + numSamples * clock.beatsPerSample;
-    lastBlockDrift = numSamples * clock.hostDrift;
+    expectedPpq = clock.ppq + numSamples * clock.hostBeatsPerSample;
     return change;
 }
 

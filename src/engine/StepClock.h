@@ -14,9 +14,9 @@ struct BlockClock
     double ppq = 0.0;
     double stepBeats = 0.5;
     double beatsPerSample = 0.0;
-    // How much faster or slower than the clock, in beats per sample, the host's
-    // position moves when its tempo lies outside the clock's range.
-    double hostDrift = 0.0;
+    // How fast the host's position moves: at the host's own tempo, which differs
+    // from the clock's where the clock holds it at its range's end.
+    double hostBeatsPerSample = 0.0;
     double stepSamples = 0.0;
     double samplesPerBeat = 24000.0;
     double freeStep = 0.0;
@@ -93,5 +93,4 @@ private:
     int64_t samplesSinceStep = 0;
     bool wasSynced = false;
     double expectedPpq = -1.0e9;
-    double lastBlockDrift = 0.0; // how far the host may have drifted from expectedPpq
 };
