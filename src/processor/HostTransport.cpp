@@ -15,7 +15,7 @@ std::optional<HostTransport::Position> toldBy (juce::AudioPlayHead* playHead, do
 
     HostTransport::Position position;
     // A tempo outside the clock's range is passed on as told: the position moves at
-    // it, and the clock, which holds it at its range's end, allows for the drift.
+    // it, and the clock, which holds it at its range's end, predicts the position at it.
     const auto hostTempo = info->getBpm();
     position.bpm = hostTempo && std::isfinite (*hostTempo) ? *hostTempo : lastTempo;
 
