@@ -1,22 +1,26 @@
 # How the build takes in JUCE: the framework's modules from the source tree
-# scripts/setup unpacked, its CMake functions, and its helper tool juceaide
-# prebuilt once per machine by scripts/setup. JUCE's own top-level project
-# would instead compile juceaide again while configuring every build folder.
-
-# Brings in JUCE's modules and CMake functions from PLINKET_JUCE_DIR, with
-# juce::juceaide imported from PLINKET_JUCEAIDE; the same targets an installed
-# JUCE provides through find_package (JUCE CONFIG).
+# scripts/setup unpacked, and its CMake functions.
+#
+# JUCE's own top-level project compiles its helper tool juceaide while
+# configuring every build folder (minutes on two cores). On Linux nothing this
+# project builds runs it: JUCE calls it only for binary data, a generated
+# JuceHeader.h and macOS and Windows resources. So Linux builds take the
+# modules alone, as an installed JUCE provides them through
+# find_package(JUCE CONFIG); a build that starts using one of those functions
+# must pass PLINKET_JUCEAIDE. Elsewhere a prebuilt juceaide can be passed the
+# same way, or JUCE's project builds its own.
 macro(plinket_import_juce)
-    if(NOT EXISTS "${PLINKET_JUCEAIDE}")
-        message(FATAL_ERROR "JUCE's helper tool juceaide was not found at '${PLINKET_JUCEAIDE}'. Run "
-                            "scripts/setup first (it builds it once per machine), or pass "
-                            "-DPLINKET_JUCEAIDE=<path to juceaide built from the same JUCE>.")
+    if(PLINKET_JUCEAIDE OR CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        set(JUCE_MODULES_ONLY ON)
+        add_subdirectory("${PLINKET_JUCE_DIR}" juce EXCLUDE_FROM_ALL)
+        include("${PLINKET_JUCE_DIR}/extras/Build/CMake/JUCEUtils.cmake")
+        if(PLINKET_JUCEAIDE)
+            add_executable(juce::juceaide IMPORTED GLOBAL)
+            set_target_properties(juce::juceaide PROPERTIES IMPORTED_LOCATION "${PLINKET_JUCEAIDE}")
+        endif()
+    else()
+        add_subdirectory("${PLINKET_JUCE_DIR}" juce EXCLUDE_FROM_ALL)
     endif()
-    set(JUCE_MODULES_ONLY ON)
-    add_subdirectory("${PLINKET_JUCE_DIR}" juce EXCLUDE_FROM_ALL)
-    include("${PLINKET_JUCE_DIR}/extras/Build/CMake/JUCEUtils.cmake")
-    add_executable(juce::juceaide IMPORTED GLOBAL)
-    set_target_properties(juce::juceaide PROPERTIES IMPORTED_LOCATION "${PLINKET_JUCEAIDE}")
 endmacro()
 
 # Compiles the named modules once into the static library <target>, which
@@ -43,4 +47,32 @@ function(plinket_add_compiled_modules target)
         C_VISIBILITY_PRESET hidden
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# Most of a Plinket source file's compile time goes to parsing the framework's
+# headers (and GoogleTest's, in a test), so a target parses them once into a
+# precompiled header that each of its files starts from. Extra headers, such
+# as GoogleTest's, follow the target. The framework's own module sources set
+# up the modules' configuration before their headers, so they are always
+# compiled as they are.
+function(plinket_precompile_framework_headers target)
+    target_precompile_headers(${target} PRIVATE <juce_audio_processors/juce_audio_processors.h> ${ARGN})
+    file(GLOB framework_module_sources "${PLINKET_JUCE_DIR}/modules/*/*.c" "${PLINKET_JUCE_DIR}/modules/*/*.cpp")
+    set_source_files_properties(${framework_module_sources} TARGET_DIRECTORY ${target} PROPERTIES
+        SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# Programs compiled with the same flags share one precompiled header: the first
+# of a group makes it and the others reuse it. Only programs share: the
+# compiler rejects a header precompiled for a library's position-independent
+# code in a program.
+#   plinket_share_framework_headers(<program> <group> [extra headers...])
+function(plinket_share_framework_headers target group)
+    get_property(owner GLOBAL PROPERTY plinket_precompiled_headers_${group})
+    if(owner)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+        plinket_precompile_framework_headers(${target} ${ARGN})
+        set_property(GLOBAL PROPERTY plinket_precompiled_headers_${group} ${target})
+    endif()
 endfunction()
