@@ -62,17 +62,16 @@ function(plinket_precompile_framework_headers target)
         SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# Programs compiled with the same flags share one precompiled header: the first
-# of a group makes it and the others reuse it. Only programs share: the
-# compiler rejects a header precompiled for a library's position-independent
-# code in a program.
-#   plinket_share_framework_headers(<program> <group> [extra headers...])
-function(plinket_share_framework_headers target group)
-    get_property(owner GLOBAL PROPERTY plinket_precompiled_headers_${group})
-    if(owner)
-        target_precompile_headers(${target} REUSE_FROM ${owner})
-    else()
+# Programs compiled with the same flags share one precompiled header, made by
+# one of them (the owner) and reused by the others, which wait for the owner
+# to be built: the owner should be a program that every build folder builds,
+# and is made first. Only programs share: the compiler rejects a header precompiled for a
+# library's position-independent code in a program.
+#   plinket_share_framework_headers(<program> <owner> [extra headers...])
+function(plinket_share_framework_headers target owner)
+    if(target STREQUAL owner)
         plinket_precompile_framework_headers(${target} ${ARGN})
-        set_property(GLOBAL PROPERTY plinket_precompiled_headers_${group} ${target})
+    else()
+        target_precompile_headers(${target} REUSE_FROM ${owner})
     endif()
 endfunction()

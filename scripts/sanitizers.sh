@@ -1,6 +1,7 @@
 # Shared by scripts/test and scripts/fuzz (sourced, not run): the sanitized
 # builds, the sanitizers' run-time options and one fuzzer run.
-# Needs repo_root, cache_root and fuzz_dir set by the sourcing script.
+# Needs repo_root and fuzz_dir set and scripts/build-settings.sh sourced by the
+# sourcing script.
 
 # Each fuzzer's name as a program and as a folder under tests/fuzz/.
 fuzzer_kinds=(state preset audio)
