@@ -24,7 +24,10 @@ sanitized_build() {
         -DCMAKE_C_FLAGS_SANITIZE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -gline-tables-only -DNDEBUG" \
         -DPLINKET_SANITIZER="$sanitizer" -DPLINKET_UNINSTRUMENTED_MODULES="$uninstrumented" \
         -DPLINKET_BUILD_TOOLS=OFF -DPLINKET_BUILD_BENCHMARKS=OFF >/dev/null
-    cmake --build "$dir" -j"$(nproc)" --target "$@"
+    # The line tables that the sanitizers' reports read would make ccache key
+    # every object by its checkout's folder; without that, a fresh checkout
+    # reuses another's objects, and a report may name that checkout's folder.
+    CCACHE_NOHASHDIR=true cmake --build "$dir" -j"$(nproc)" --target "$@"
 }
 
 fuzz_build() {

@@ -28,7 +28,7 @@ Stereo renderInAWorldOfItsOwn (float amount)
 
 std::string libraryPath()
 {
-    return std::string (bundlePath()) + "/libPlinket.so";
+    return bundlePath() + "/libPlinket.so";
 }
 
 bool libraryIsLoaded()

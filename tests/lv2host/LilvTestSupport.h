@@ -1,9 +1,11 @@
 #pragma once
 
 #include "host/LilvHost.h"
+#include "support/HostedPlugin.h"
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace plinket::lilvtest
@@ -11,9 +13,9 @@ namespace plinket::lilvtest
 constexpr double sampleRate = 48000.0;
 constexpr int maxBlock = 1024;
 
-inline const char* bundlePath()
+inline std::string bundlePath()
 {
-    return PLINKET_LV2_BUNDLE;
+    return test::bundleOf (test::BundleFormat::lv2).getFullPathName().toStdString();
 }
 
 inline const char* pluginUri()
