@@ -65,8 +65,8 @@ endfunction()
 # Programs compiled with the same flags share one precompiled header, made by
 # one of them (the owner) and reused by the others, which wait for the owner
 # to be built: the owner should be a program that every build folder builds,
-# and is made first. Only programs share: the compiler rejects a header precompiled for a
-# library's position-independent code in a program.
+# and is made first. Only programs share: the compiler rejects a header
+# precompiled for a library's position-independent code in a program.
 #   plinket_share_framework_headers(<program> <owner> [extra headers...])
 function(plinket_share_framework_headers target owner)
     if(target STREQUAL owner)
