@@ -21,6 +21,12 @@ macro(plinket_import_juce)
     else()
         add_subdirectory("${PLINKET_JUCE_DIR}" juce EXCLUDE_FROM_ALL)
     endif()
+
+    # Every module's own source files, which set up the module's configuration
+    # before its headers, so they never start from a precompiled header.
+    file(GLOB PLINKET_FRAMEWORK_MODULE_SOURCES "${PLINKET_JUCE_DIR}/modules/juce_*/juce_*.c"
+                                               "${PLINKET_JUCE_DIR}/modules/juce_*/juce_*.cpp")
+    set_source_files_properties(${PLINKET_FRAMEWORK_MODULE_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endmacro()
 
 # Compiles the named modules once into the static library <target>, which
@@ -52,14 +58,9 @@ endfunction()
 # Most of a Plinket source file's compile time goes to parsing the framework's
 # headers (and GoogleTest's, in a test), so a target parses them once into a
 # precompiled header that each of its files starts from. Extra headers, such
-# as GoogleTest's, follow the target. The framework's own module sources set
-# up the modules' configuration before their headers, so they are always
-# compiled as they are.
+# as GoogleTest's, follow the target.
 function(plinket_precompile_framework_headers target)
     target_precompile_headers(${target} PRIVATE <juce_audio_processors/juce_audio_processors.h> ${ARGN})
-    file(GLOB framework_module_sources "${PLINKET_JUCE_DIR}/modules/*/*.c" "${PLINKET_JUCE_DIR}/modules/*/*.cpp")
-    set_source_files_properties(${framework_module_sources} TARGET_DIRECTORY ${target} PROPERTIES
-        SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # Programs compiled with the same flags share one precompiled header, made by
