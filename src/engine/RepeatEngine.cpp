@@ -82,6 +82,7 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
 
     if (awaitingFirstSettings)
     {
+        shaping.amounts.land();
         stepEffects.switchTo (! settings.repeatOn, shaping.fadeLength, true);
     }
     else if (prevRepeatOn != settings.repeatOn)
@@ -116,6 +117,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
 
     for (int i = 0; i < numSamples; ++i)
     {
+        shaping.amounts.advance();
         const float dryL = left[i];
         const float dryR = right != nullptr ? right[i] : dryL;
         voice.holdBeforeOverwriting (ring.writePosition());
@@ -127,8 +129,10 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
 
         float wetL = 0.0f, wetR = 0.0f;
         voice.render (wetL, wetR);
-        if (shaping.filterOn)
+        if (shaping.filterOn() || repeatFilter.isSounding())
             sweepWet (wetL, wetR);
+        else
+            repeatFilter.disengage();
 
         moveDryGate (gateStep);
         float outL = throughDryGate (wetL, dryL);
@@ -148,15 +152,21 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
 }
 
 // Over a voice the filter follows the voice's progress. When nothing plays its
-// memories ring out, and then the exponentials are no longer spent.
+// memories ring out, and then the exponentials are no longer spent; a filter
+// switched off by then has nothing left to fade out.
 void RepeatEngine::sweepWet (float& wetL, float& wetR) noexcept
 {
+    const bool on = shaping.filterOn();
     if (const auto progress = voice.progress())
         repeatFilter.follow (*progress);
     else if (! voice.isFading() && repeatFilter.isQuiet())
+    {
+        if (! on)
+            repeatFilter.disengage();
         return;
+    }
 
-    repeatFilter.apply (wetL, wetR, settings.filter);
+    repeatFilter.apply (wetL, wetR, on ? shaping.amounts.filterAmount() : 0.0f);
 }
 
 void RepeatEngine::moveDryGate (float gateStep) noexcept

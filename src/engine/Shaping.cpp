@@ -12,6 +12,7 @@ void Shaping::prepare (double newSampleRate) noexcept
     sampleRate = newSampleRate;
     baseFadeLength = engineTiming::shortestFadeLength (sampleRate);
     fadeLength = baseFadeLength;
+    amounts.prepare (sampleRate);
 }
 
 void Shaping::follow (const EngineSettings& settings) noexcept
@@ -21,22 +22,22 @@ void Shaping::follow (const EngineSettings& settings) noexcept
     declickWindow = std::max (8, (int) std::lround ((declick * 0.0075 + 0.0005) * sampleRate));
     fadeLength = declickOn ? std::max (baseFadeLength, declickWindow) : baseFadeLength;
 
-    punchAmount = limited (settings.punch, 0.0f, 1.0f);
+    const float punchAmount = limited (settings.punch, 0.0f, 1.0f);
     punchOn = punchAmount > declickPunch::off;
     punchAttack =
         std::max ((int) (sampleRate * 0.001), (int) std::lround ((1.0f - 0.7f * punchAmount) * (float) baseFadeLength));
     punchDecay = (float) std::exp (-1.0 / (sampleRate * 0.008));
 
-    glideOn = std::abs (settings.glide) > 0.0001f;
-    tapeOn = settings.tape > 0.0001f;
-    filterOn = std::abs (settings.filter) > 0.0001f;
-    rollOn = std::abs (settings.roll) > 0.0001f;
+    glideOn = engages (settings.glide);
+    tapeOn = settings.tape > engagedAbove;
+    rollOn = engages (settings.roll);
     lengthOrRoll = settings.length != SliceLength::automatic || rollOn;
-    fadeOn = std::abs (settings.fade) > 0.0001f;
-    snipOn = settings.snip > 0.0001f;
+    snipOn = settings.snip > engagedAbove;
 
     const float crushAmount = limited (settings.crush, 0.0f, 1.0f);
-    crushOn = crushAmount > 0.0001f;
+    crushOn = crushAmount > engagedAbove;
     crushStep = 1.0 / (std::pow ((double) crushAmount, 1.5) * 23.0 + 1.0);
     crushLevels = (float) std::pow (2.0, 11.0 - 7.0 * crushAmount);
+
+    amounts.follow (settings.fade, punchAmount, settings.filter);
 }

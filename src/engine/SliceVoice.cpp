@@ -166,7 +166,12 @@ void SliceVoice::nextRepeat() noexcept
     reading.slice.start = replaysLastSlice ? lastSlice.start : ownSlice.start;
     tape.travelled = 0.0;
     repeatFade = std::max (1, std::min (shaping.fadeLength, repeatLength / 2));
-    snipEnd = std::max (2 * repeatFade + 1, (int) std::llround (repeatLength * (1.0 - 0.85 * settings.snip)));
+
+    // Whether a repeat is snipped is decided as it starts: a snip let go of
+    // mid-repeat would unmute the silent rest of it at once.
+    const bool snipped = shaping.snipOn && ! inTapeMode() && ! firstPass;
+    snipEnd = snipped ? std::max (2 * repeatFade + 1, (int) std::llround (repeatLength * (1.0 - 0.85 * settings.snip)))
+                      : repeatLength;
 
     // The scan walks the slice at a steady rate; a tape repeat reads it at a changing
     // speed, so there the scan's dips would miss what the tape plays. Its wraps are
@@ -181,7 +186,7 @@ void SliceVoice::nextRepeat() noexcept
         clickScan.stop();
 
     light.relight();
-    shaper.startRepeat();
+    shaper.startRepeat (repeatFade, shaping);
 }
 
 int SliceVoice::nextRepeatLength() const noexcept
@@ -254,11 +259,11 @@ void SliceVoice::handOverToTail() noexcept
         return;
     }
 
-    tail.takeOver ({ .reader = { .slice = { ownSlice.start, ownSlice.length, reading.slice.reversed },
-                                 .rate = reading.rate,
-                                 .pos = reading.pos },
+    // The tail reads on where the repeat reads, a reused slice too, and ends where
+    // the repeat's envelope ends: a snipped repeat is silent past its snip.
+    tail.takeOver ({ .reader = reading,
                      .fade = repeatFade,
-                     .end = repeatLength,
+                     .end = snipEnd,
                      .level = shapeGain,
                      .wrapWindow = wrapsItsSlice() ? wrapWindowLength() : 0 });
 }
@@ -269,12 +274,13 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
     float sL, sR;
     reading.slice.read (ring, position.x, sL, sR);
 
-    shaper.noBoost();
     float env = repeatEnvelope() * position.level;
-    const float acrossVoice = shaping.fadeOn && ! firstPass ? fadeAcrossVoice() : 1.0f;
+    const float acrossVoice = shaping.fadeOn() && ! firstPass ? fadeAcrossVoice() : 1.0f;
     env *= acrossVoice;
     if (shaping.crushOn && ! firstPass)
         shaper.crush (sL, sR, shaping);
+    else
+        shaper.passUncrushed();
     const float wrapGain = applyWrapWindow (sL, sR, position.x);
 
     sL *= env;
@@ -313,20 +319,15 @@ SliceVoice::SlicePosition SliceVoice::slicePosition() noexcept
     return { reading.position(), 1.0f };
 }
 
-// A linear fade-in and fade-out of repeatFade samples; with snip the fade-out ends
-// at snipEnd and the rest of the repeat is silent.
+// A linear fade-in and fade-out of repeatFade samples; a snipped repeat's fade-out
+// ends at snipEnd and the rest of the repeat is silent.
 float SliceVoice::repeatEnvelope() noexcept
 {
     // The live pass of a voice that starts from the dry state must not fade in:
     // the listener already hears this very input through the dry gate.
     const auto attack = (float) (firstPass && startedFromDry ? repeatFade : reading.pos - attackOrigin);
-    const int end = shaping.snipOn && ! inTapeMode() && ! firstPass ? snipEnd : repeatLength;
-    const auto remaining = (float) std::max (0, end - reading.pos - 1);
-
-    if (shaping.punchOn)
-        return shaper.punched (attack, remaining, repeatFade, shaping);
-
-    return juce::jlimit (0.0f, 1.0f, std::min (remaining, attack) / (float) repeatFade);
+    const auto remaining = (float) std::max (0, snipEnd - reading.pos - 1);
+    return shaper.envelope (attack, remaining, repeatFade, shaping);
 }
 
 void SliceVoice::advance (float& wetL, float& wetR, float sL, float sR) noexcept
@@ -383,9 +384,10 @@ float SliceVoice::fadeAcrossVoice() const noexcept
     if (voiceLength <= 0)
         return 1.0f;
 
+    const float fade = shaping.amounts.fadeAmount();
     const float progress = juce::jlimit (0.0f, 1.0f, (float) voiceElapsed / (float) voiceLength);
-    const float depth = std::abs (settings.fade);
-    const float shape = settings.fade < 0.0f ? (1.0f - progress) * (1.0f - progress) : progress * progress;
+    const float depth = std::abs (fade);
+    const float shape = fade < 0.0f ? (1.0f - progress) * (1.0f - progress) : progress * progress;
     return shape * depth + (1.0f - depth);
 }
 

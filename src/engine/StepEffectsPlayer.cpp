@@ -75,7 +75,8 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double st
     effect.stepSamples = stepSamples;
     const double fastestRatio =
         effect.ratio * (shaping.glideOn ? std::pow (2.0, std::max (0.0f, settings.glide)) : 1.0);
-    effect.wraps = effect.kind != Kind::tape && fastestRatio > 1.0;
+    effect.wrapWindow =
+        effect.kind != Kind::tape && fastestRatio > 1.0 ? effect.slice.wrapWindowFor (shaping.baseFadeLength) : 0;
 
     if (effect.kind == Kind::tape)
         return EventKind::tape;
@@ -162,10 +163,14 @@ void StepEffectsPlayer::applyEffects (const CaptureRing& ring, float& outL, floa
         ++current.pos;
     }
 
-    if (shaping.filterOn)
+    if (shaping.filterOn() || filter.isSounding())
     {
         filter.follow (progress);
-        filter.apply (outL, outR, settings.filter);
+        filter.apply (outL, outR, shaping.filterOn() ? shaping.amounts.filterAmount() : 0.0f);
+    }
+    else
+    {
+        filter.disengage();
     }
 }
 
@@ -219,10 +224,17 @@ void StepEffectsPlayer::read (const CaptureRing& ring, Effect& effect, float& sL
     if (shaping.glideOn)
         playRatio *= std::pow (2.0, settings.glide * effect.progress());
 
-    effect.phase += playRatio;
     const auto& slice = effect.slice;
+
+    // A glide raised mid-step can make a read outrun its slice that was never going
+    // to; its window then closes over what is left of the slice at most.
+    if (effect.wrapWindow == 0 && playRatio > 1.0)
+        effect.wrapWindow =
+            std::max (1, std::min (slice.wrapWindowFor (shaping.baseFadeLength), (int) (slice.length - effect.phase)));
+
+    effect.phase += playRatio;
     const bool wrapped = effect.phase >= slice.length;
     const double x = slice.length > 0 ? remainderWithin (effect.phase, slice.length) : 0.0;
     slice.read (ring, x, sL, sR);
-    level = effect.wraps ? slice.wrapGain (x, wrapped, slice.wrapWindowFor (shaping.baseFadeLength)) : 1.0f;
+    level = effect.wrapWindow > 0 ? slice.wrapGain (x, wrapped, effect.wrapWindow) : 1.0f;
 }

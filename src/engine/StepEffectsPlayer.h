@@ -63,7 +63,7 @@ private:
         TapeMotion tape;
         double phase = 0.0;
         double ratio = 1.0;
-        bool wraps = false; // reads faster than real time somewhere, so wraps in its step
+        int wrapWindow = 0; // closes its wraps; 0 while it reads no faster than real time
         double stepSamples = 1.0;
 
         bool isPlaying() const noexcept { return kind != Kind::none && pos < slice.length; }

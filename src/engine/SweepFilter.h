@@ -1,11 +1,19 @@
 #pragma once
 
+#include "EngineTiming.h"
+
 #include <cmath>
 #include <numbers>
 
 // A one-pole low-pass or high-pass pair whose cutoff sweeps with an envelope: the
 // low-pass closes from 20 kHz towards 300 Hz, the high-pass opens from 20 Hz towards
 // 2 kHz, as the envelope follows a progress from 0 to 1 through a 6 ms smoother.
+//
+// The amount glides through nothing on its way from one side to the other, yet
+// neither side is quite transparent there (the high-pass still takes out what lies
+// below 20 Hz, and its lag with it). So the side that takes over starts from its
+// input, and the side it takes over from, or a filter switched off, fades out over
+// the shortest crossfade at rest, instead of stepping.
 class SweepFilter
 {
 public:
@@ -13,12 +21,18 @@ public:
     {
         sampleRate = newSampleRate;
         envelopeCoeff = 1.0 - std::exp (-1.0 / (sampleRate * 0.006));
+        lowAtRest = smoothingFor (lowPassOpen);
+        highAtRest = smoothingFor (highPassOpen);
+        handOverLength = engineTiming::shortestFadeLength (sampleRate);
     }
 
     void reset() noexcept
     {
         envelope = 0.0;
-        lowLeft = lowRight = highLeft = highRight = 0.0f;
+        low = {};
+        high = {};
+        side = Side::fromSilence;
+        handOverLeft = 0;
     }
 
     void restartEnvelope() noexcept { envelope = 0.0; }
@@ -26,39 +40,122 @@ public:
     void follow (double progress) noexcept { envelope += (progress - envelope) * envelopeCoeff; }
 
     // Whether the memories have rung out.
-    bool isQuiet() const noexcept
+    bool isQuiet() const noexcept { return low.level() + high.level() <= 1.0e-6f; }
+
+    // Whether anything of the filter is heard: a side it filters through, or one it
+    // has left, or was switched off from, still fading out.
+    bool isSounding() const noexcept { return side == Side::low || side == Side::high || handOverLeft > 0; }
+
+    // The filter is off, and nothing of it is heard any more.
+    void disengage() noexcept
     {
-        return std::abs (lowLeft) + std::abs (lowRight) + std::abs (highLeft) + std::abs (highRight) <= 1.0e-6f;
+        side = Side::off;
+        handOverLeft = 0;
     }
 
-    // Negative amounts low-pass, positive ones high-pass.
+    // Negative amounts low-pass, positive ones high-pass, and 0 passes the input on
+    // once a side left behind has faded out.
     void apply (float& left, float& right, float amount) noexcept
     {
-        const double filter = amount;
-        const double cutoff =
-            filter < 0.0 ? 20000.0 * std::pow (0.015, -filter * envelope) : 20.0 * std::pow (100.0, filter * envelope);
-        const auto smoothing = (float) (1.0 - std::exp (-2.0 * std::numbers::pi * cutoff / sampleRate));
+        const auto newSide = amount < 0.0f ? Side::low : amount > 0.0f ? Side::high : Side::off;
+        if (newSide != side)
+            takeOver (newSide, left, right);
 
-        if (filter < 0.0)
+        const float inLeft = left, inRight = right;
+        if (side != Side::off)
         {
-            lowLeft += (left - lowLeft) * smoothing;
-            lowRight += (right - lowRight) * smoothing;
-            left = lowLeft;
-            right = lowRight;
+            const double filter = amount;
+            const double cutoff = filter < 0.0 ? lowPassOpen * std::pow (0.015, -filter * envelope)
+                                               : highPassOpen * std::pow (100.0, filter * envelope);
+            if (side == Side::low)
+                low.lowPass (left, right, smoothingFor (cutoff));
+            else
+                high.highPass (left, right, smoothingFor (cutoff));
         }
-        else
-        {
-            highLeft += (left - highLeft) * smoothing;
-            highRight += (right - highRight) * smoothing;
-            left -= highLeft;
-            right -= highRight;
-        }
+
+        if (handOverLeft > 0)
+            fadeOutLeftSide (inLeft, inRight, left, right);
     }
 
 private:
+    enum class Side
+    {
+        fromSilence, // reset: its memories hold the silence it starts from
+        off,
+        low,
+        high
+    };
+
+    struct Memory
+    {
+        float left = 0.0f, right = 0.0f;
+
+        void lowPass (float& sampleLeft, float& sampleRight, float smoothing) noexcept
+        {
+            left += (sampleLeft - left) * smoothing;
+            right += (sampleRight - right) * smoothing;
+            sampleLeft = left;
+            sampleRight = right;
+        }
+
+        void highPass (float& sampleLeft, float& sampleRight, float smoothing) noexcept
+        {
+            left += (sampleLeft - left) * smoothing;
+            right += (sampleRight - right) * smoothing;
+            sampleLeft -= left;
+            sampleRight -= right;
+        }
+
+        float level() const noexcept { return std::abs (left) + std::abs (right); }
+    };
+
+    static constexpr double lowPassOpen = 20000.0;
+    static constexpr double highPassOpen = 20.0;
+
+    float smoothingFor (double cutoff) const noexcept
+    {
+        return (float) (1.0 - std::exp (-2.0 * std::numbers::pi * cutoff / sampleRate));
+    }
+
+    void takeOver (Side newSide, float left, float right) noexcept
+    {
+        if (side == Side::low || side == Side::high)
+        {
+            leftSide = side;
+            handOverLeft = handOverLength;
+        }
+
+        // A low-pass that starts from its input passes it on; a high-pass does
+        // when it starts from nothing.
+        if (side != Side::fromSilence && newSide == Side::low)
+            low = { left, right };
+        if (side != Side::fromSilence && newSide == Side::high)
+            high = {};
+        side = newSide;
+    }
+
+    // Blends what the side left behind makes of the input, at rest, into the output.
+    void fadeOutLeftSide (float inLeft, float inRight, float& left, float& right) noexcept
+    {
+        const float weight = (float) handOverLeft / (float) (handOverLength + 1);
+        if (leftSide == Side::low)
+            low.lowPass (inLeft, inRight, lowAtRest);
+        else
+            high.highPass (inLeft, inRight, highAtRest);
+        left += (inLeft - left) * weight;
+        right += (inRight - right) * weight;
+
+        if (--handOverLeft == 0 && leftSide != side)
+            (leftSide == Side::low ? low : high) = {};
+    }
+
     double sampleRate = 48000.0;
     double envelopeCoeff = 0.0;
     double envelope = 0.0;
-    float lowLeft = 0.0f, lowRight = 0.0f;
-    float highLeft = 0.0f, highRight = 0.0f;
+    float lowAtRest = 1.0f, highAtRest = 0.0f;
+    int handOverLength = 144;
+    Memory low, high;
+    Side side = Side::fromSilence;
+    Side leftSide = Side::off;
+    int handOverLeft = 0;
 };

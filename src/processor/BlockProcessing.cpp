@@ -1,5 +1,6 @@
 #include "PlinketAudioProcessor.h"
 
+#include "engine/ControlSmoothing.h"
 #include "engine/DeclickPunch.h"
 #include "engine/SoftClip.h"
 
@@ -16,22 +17,12 @@ static_assert (choiceCount<SliceLength> == (int) parameterRow (ParameterKey::len
 constexpr double lowestMeantSampleRate = 1000.0;
 constexpr double usualSampleRate = 44100.0;
 
-constexpr float landingTolerance = 1.0e-5f;
 constexpr float bypassLandingTolerance = 1.0e-4f;
 
 float decibelsToGain (float decibels) noexcept
 {
     const auto& gain = parameterRow (ParameterKey::gain);
     return std::pow (10.0f, 0.05f * juce::jlimit (gain.minimum, gain.maximum, decibels));
-}
-
-// In single precision the one-pole's step rounds away to nothing a little
-// short of the landing tolerance; a step that no longer moves lands as well,
-// so the smoothed value always ends exactly on its target.
-float smoothTowards (float current, float target, float coeff) noexcept
-{
-    const float next = current + (target - current) * coeff;
-    return std::abs (target - next) <= landingTolerance || juce::exactlyEqual (next, current) ? target : next;
 }
 } // namespace
 
@@ -43,7 +34,7 @@ void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     workBuffer.setSize (2, maxBlockSize, false, false, false);
     workBuffer.clear();
     bypassRampStep = 1.0f / std::max ((float) (currentSampleRate * 0.005), 16.0f);
-    smoothingCoeff = 1.0f - std::exp (-1.0f / (float) (currentSampleRate * 0.01));
+    smoothingCoeff = controlSmoothing::coefficientFor (currentSampleRate);
 
     // A host that prepares while bypassed starts fully dry, without a ramp.
     bypassEngaged = isOn (ParameterKey::bypass);
@@ -192,8 +183,8 @@ void PlinketAudioProcessor::processChunk (float* left, float* right, int count, 
 
     for (int k = 0; k < count; ++k)
     {
-        smoothedMix = smoothTowards (smoothedMix, mixTarget, smoothingCoeff);
-        smoothedGain = smoothTowards (smoothedGain, gainTarget, smoothingCoeff);
+        smoothedMix = controlSmoothing::towards (smoothedMix, mixTarget, smoothingCoeff);
+        smoothedGain = controlSmoothing::towards (smoothedGain, gainTarget, smoothingCoeff);
 
         bypassMix = juce::jlimit (0.0f, 1.0f, bypassMix + bypassStep);
         if (std::abs (bypassMix - bypassGoal) <= bypassLandingTolerance)

@@ -1,12 +1,9 @@
-#include "ClickSession.h"
+#include "ClickSweeps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,244 +15,10 @@
 // fresh instance would (ReusedInstancePlaysAsAFreshOne checks that), which keeps the
 // twelve and a half thousand takes to about half a minute of one core.
 
-using plinket::test::clickSampleRate;
-using plinket::test::Session;
-using plinket::test::Tone;
+using namespace plinket::test;
 
 namespace
 {
-const Tone tone{ 231.7, 0.5f };
-
-// "1/32" at 120 BPM: short steps keep a sweep over every block of a voice cheap.
-constexpr double stepBeats = 0.125;
-constexpr int64_t stepSamples = 3000;
-constexpr float thirtySecondRate = 3.0f / 6.0f;
-
-// Voices start at the top, then every other step; the sweep covers the voice that
-// starts at step 4: its live pass (step 4) and its replays (step 5).
-constexpr int64_t sweepStart = 4 * stepSamples;
-constexpr int64_t sweepLength = 2 * stepSamples;
-
-// The engine's shortest crossfade (3 ms): no dry gate, repeat fade, release or
-// window is shorter.
-constexpr int shortestFade = 144;
-
-// As a host's automation lane sends values: normalised to 0..1.
-constexpr float bipolar (float value)
-{
-    return 0.5f * (value + 1.0f);
-}
-
-constexpr float repeatsOf (int count)
-{
-    return (float) (count - 1) / 15.0f;
-}
-
-// A kind of voice (repeats on) or of step effect (repeats off), with how much
-// steeper than the input its own sound may be: a faster read steepens the tone,
-// and crush holds a value for a few samples and rounds it to its levels.
-struct Kind
-{
-    std::string name;
-    bool repeatOn;
-    std::function<void (Session&)> setUp;
-    double fastestRead = 1.0;
-    int crushHold = 1;
-    float crushQuantum = 0.0f;
-    bool fallsSilent = false; // a tape stop ends in silence
-};
-
-const double upRatio = std::pow (2.0, 0.5);    // Pitch 0.75 is +6 semitones
-const double glideRatio = std::pow (2.0, 0.6); // the last repeat of Glide 0.6
-
-// Crush 0.25 renews its held value every 1 + 23 * 0.25^1.5 = 3.9 samples, at
-// 2^(11 - 7 * 0.25) levels per unit.
-const int crushHold = 4;
-const float crushQuantum = std::pow (2.0f, -(11.0f - 7.0f * 0.25f));
-
-std::function<void (Session&)> setting (const char* name, float normalised)
-{
-    return [=] (Session& s) { s.set (name, normalised); };
-}
-
-const std::vector<Kind> voiceKinds{
-    { "plain", true, {} },
-    { "pitched up", true, setting ("Plinket Pitch", 0.75f), upRatio },
-    { "pitched down", true, setting ("Plinket Pitch", 0.25f) },
-    { "reversed", true, setting ("Plinket Reverse", 1.0f) },
-    { "tape", true, setting ("Plinket Tape", 1.0f), 1.0, 1, 0.0f, true },
-    { "glide", true, setting ("Plinket Glide", bipolar (0.6f)), glideRatio },
-    { "crush", true, setting ("Plinket Crush", 0.25f), 1.0, crushHold, crushQuantum },
-    { "filter", true, setting ("Plinket Filter", bipolar (-0.6f)) },
-    // Full declick: longer fades, and the click scan's dips in every repeat.
-    { "declick", true, setting ("Plinket Declick/Punch", 0.0f) },
-};
-
-const std::vector<Kind> stepEffectKinds{
-    { "step tape", false, setting ("Plinket Tape", 1.0f), 1.0, 1, 0.0f, true },
-    { "step reverse", false, setting ("Plinket Reverse", 1.0f) },
-    { "step pitch", false, setting ("Plinket Pitch", 0.75f), upRatio },
-    { "step filter sweep", false, setting ("Plinket Filter", bipolar (-0.6f)) },
-};
-
-std::vector<Kind> allKinds()
-{
-    auto kinds = voiceKinds;
-    kinds.insert (kinds.end(), stepEffectKinds.begin(), stepEffectKinds.end());
-    return kinds;
-}
-
-// The steepest step the kind's own sound may take, plus what a crossfade of the
-// shortest fade may add: its raised-cosine weight turns by at most pi/(2 * fade)
-// per sample, between two copies of the tone that differ by at most twice the level.
-float allowedStep (const Kind& kind)
-{
-    const float ownStep = tone.largestStep() * (float) kind.fastestRead * (float) kind.crushHold + kind.crushQuantum;
-    return ownStep + std::numbers::pi_v<float> * tone.level / (float) shortestFade;
-}
-
-// Fades and crossfades pass through silence, the declick's dips around a sharp step
-// in the slice for up to about 270 samples; a gap longer than the declick window
-// (8 ms) means a voice read what was never played: a ring cell not yet written,
-// which holds silence here and ten seconds ago in a session. Gaps count once the
-// ring holds two steps, all that any replay reaches back.
-constexpr int longestGap = 384;
-constexpr int64_t gapsCountFrom = 2 * stepSamples;
-
-void setUpKind (Session& session, const Kind& kind)
-{
-    session.set ("Plinket Rate", thirtySecondRate);
-    session.set ("Plinket Reverse", 0.0f);
-    if (kind.setUp)
-        kind.setUp (session);
-    session.set ("Plinket Repeat", kind.repeatOn ? 1.0f : 0.0f);
-}
-
-bool holds (const Session& session, int64_t firstSample, int64_t sample)
-{
-    return sample >= firstSample && sample < firstSample + session.blockSize;
-}
-
-// One action, taken at a moment swept across the voice.
-struct Action
-{
-    const char* name;
-    int blockSize;
-    std::function<void (Session&, int64_t moment)> setUp;
-    std::function<void (Session&, int64_t firstSample, int64_t moment)> act;
-    std::function<int64_t (int64_t moment)> playUntil;
-};
-
-std::function<int64_t (int64_t)> stepsAfter (double steps)
-{
-    return [=] (int64_t moment) { return moment + (int64_t) (steps * (double) stepSamples); };
-}
-
-// Switches a parameter at the moment, and back `backAfter` samples later if given.
-Action switchAction (const char* name, const char* parameter, float to, float back, int64_t backAfter,
-                     int blockSize = 64)
-{
-    return { name, blockSize, [=] (Session& s, int64_t) { s.set (parameter, back); },
-             [=] (Session& s, int64_t firstSample, int64_t moment)
-             {
-                 if (holds (s, firstSample, moment))
-                     s.set (parameter, to);
-                 if (backAfter > 0 && holds (s, firstSample, moment + backAfter))
-                     s.set (parameter, back);
-             },
-             stepsAfter ((double) backAfter / (double) stepSamples + 3.0) };
-}
-
-struct Finding
-{
-    int64_t moment;
-    float ratio;
-    int64_t at;
-    double offsetInStep;
-    int gap = 0;
-    int64_t gapEnd = -1;
-};
-
-struct Sweep
-{
-    std::vector<Finding> failing;
-    Finding worst{ -1, 0.0f, -1, 0.0 };
-    int takes = 0;
-};
-
-Sweep sweep (Session& session, const Action& action, const Kind& kind, const std::vector<int64_t>& moments)
-{
-    Sweep result;
-    for (const auto moment : moments)
-    {
-        session.restart (tone, action.blockSize,
-                         [&] (Session& s)
-                         {
-                             setUpKind (s, kind);
-                             if (action.setUp)
-                                 action.setUp (s, moment);
-                         });
-        session.watchGapsFrom = gapsCountFrom;
-        session.playUntil (action.playUntil (moment),
-                           [&] (Session& s, int64_t firstSample) { action.act (s, firstSample, moment); });
-
-        Finding finding{ moment, session.largestStep / allowedStep (kind), session.largestStepAt,
-                         session.largestStepOffsetInStep (stepBeats) };
-        if (! kind.fallsSilent && session.longestQuietRun > longestGap)
-        {
-            finding.gap = session.longestQuietRun;
-            finding.gapEnd = session.longestQuietRunEnd;
-        }
-        if (finding.ratio > 1.0f || finding.gap > 0)
-            result.failing.push_back (finding);
-        if (finding.ratio > result.worst.ratio)
-            result.worst = finding;
-        ++result.takes;
-    }
-    return result;
-}
-
-// Every block start of the swept voice (a host changes parameters at block starts).
-std::vector<int64_t> momentsAcrossTheVoice()
-{
-    constexpr int64_t stride = 64;
-    std::vector<int64_t> moments;
-    for (int64_t moment = (sweepStart + stride - 1) / stride * stride; moment < sweepStart + sweepLength;
-         moment += stride)
-        moments.push_back (moment);
-    return moments;
-}
-
-// One line per failing moment: where in the swept voice it acted, how far past the
-// allowance the steepest step went, and where that step fell.
-std::string describe (const Sweep& result, int64_t momentOrigin)
-{
-    std::ostringstream text;
-    text.precision (3);
-    text << result.failing.size() << " of " << result.takes << " moments fail; worst " << result.worst.ratio
-         << "x the allowance, acting at +" << (result.worst.moment - momentOrigin) << ", at sample " << result.worst.at
-         << " (" << (result.worst.at - result.worst.moment) << " after acting, " << (int64_t) result.worst.offsetInStep
-         << " into its step)\n  moment:ratio@sample";
-    for (const auto& finding : result.failing)
-        text << ' ' << (finding.moment - momentOrigin) << ':' << finding.ratio << '@' << finding.at;
-    for (const auto& finding : result.failing)
-        if (finding.gap > 0)
-            text << "\n  GAP: acting at +" << (finding.moment - momentOrigin) << ", " << finding.gap
-                 << " samples below " << Session::quietLevel << " ending at sample " << finding.gapEnd;
-    return text.str();
-}
-
-void expectNoCut (Session& session, const Action& action, const std::vector<Kind>& kinds,
-                  const std::vector<int64_t>& moments, int64_t momentOrigin = sweepStart)
-{
-    for (const auto& kind : kinds)
-    {
-        const auto result = sweep (session, action, kind, moments);
-        if (! result.failing.empty())
-            ADD_FAILURE() << "CUT | " << action.name << " | " << kind.name << " | " << describe (result, momentOrigin);
-    }
-}
-
 class ClickSweep : public ::testing::Test
 {
 protected:
@@ -520,4 +283,35 @@ TEST_F (ClickSweep, AWaitingTriggerDiesWithWhatReplacedIt)
                       });
         EXPECT_EQ (firstChanged, -1) << "a voice started at sample " << firstChanged;
     }
+}
+
+// An accelerando brings each boundary a little early, so a voice's last repeat is
+// handed to its tail a few samples before its end: the tail must carry on exactly
+// what the repeat plays, silent where a snipped repeat is silent, and reading the
+// slice a pitched voice reuses rather than the one it records. The tempo rises at
+// every rate that brings a boundary early by anything up to the shortest fade.
+TEST_F (ClickSweep, AccelerandoHandsRepeatsToTheirTails)
+{
+    std::vector<int64_t> bpmPerMinute;
+    for (int64_t rise = 10; rise <= 2000; rise += 10)
+        bpmPerMinute.push_back (rise);
+
+    const Action accelerando{ "accelerando",
+                              64,
+                              {},
+                              [] (Session& s, int64_t firstSample, int64_t rise) {
+                                  s.playHead.bpm =
+                                      120.0 + (double) rise * (double) firstSample / (60.0 * clickSampleRate);
+                              },
+                              [] (int64_t) { return 12 * stepSamples; } };
+
+    auto snipped = withSetting (voiceKinds[0], "Plinket Snip", 0.5f, "snipped");
+    snipped.fallsSilent = true;
+    auto reusedSlice = withSetting (voiceKinds[1], "Plinket Repeats", repeatsOf (1), "pitched, one repeat, held");
+    reusedSlice.setUp = [setUp = reusedSlice.setUp] (Session& s)
+    {
+        setUp (s);
+        s.set ("Plinket Hold", 1.0f);
+    };
+    expectNoCut (session, accelerando, { snipped, reusedSlice }, bpmPerMinute, 0);
 }
