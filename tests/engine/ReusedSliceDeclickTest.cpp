@@ -164,8 +164,9 @@ TEST_P (ReusedSliceDeclick, DipsWhereWhatItPlaysClicksAndNowhereElse)
     int dipsWithoutClick = 0, clicksHeard = 0;
     std::string firstFault;
 
-    // Away from the repeat's fades and the wrap windows, every sample plays at the gain
-    // the dips leave it.
+    // Away from the repeat's fades and the wrap windows: a sample more than a dip's
+    // width from every jump the repeat plays is heard as read, and a jump a dip's width
+    // after the one before (so the scan counts it a click) is heard dipped.
     for (int k = repeat.firstSample + fadeLength; k < repeat.length - fadeLength - 1; ++k)
     {
         const double x = repeat.withinSlice (k);
