@@ -176,14 +176,10 @@ void SliceVoice::nextRepeat() noexcept
     // The scan walks the slice at a steady rate; a tape repeat reads it at a changing
     // speed, so there the scan's dips would miss what the tape plays. Its wraps are
     // closed by the wrap windows instead.
+    clickScan.stop();
+    dueScanWindow.reset();
     if (! firstPass && shaping.declickOn && ! inTapeMode())
-        clickScan.start (ring,
-                         { .length = repeatLength,
-                           .rate = reading.rate,
-                           .slice = { reading.slice.start, ownSlice.length, reading.slice.reversed } },
-                         shaping.declickWindow);
-    else
-        clickScan.stop();
+        dueScanWindow = shaping.declickWindow;
 
     light.relight();
     shaper.startRepeat (repeatFade, shaping);
@@ -285,6 +281,8 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
 
     sL *= env;
     sR *= env;
+    if (dueScanWindow)
+        startClickScan();
     float declickGain = 1.0f;
     if (clickScan.isActive())
     {
@@ -296,6 +294,17 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
     shapeGain = position.level * acrossVoice * shaper.latestBoost() * declickGain;
 
     advance (wetL, wetR, sL, sR);
+}
+
+// The scan reads the slice the repeat plays, a replayed one included, as the voice
+// reads it. Between setting up a repeat and playing its first sample the input
+// records one more sample, unless a step boundary started the voice; a replayed
+// slice that a retrigger cut short ends on that very sample. So the scan starts as
+// the first sample plays.
+void SliceVoice::startClickScan() noexcept
+{
+    clickScan.start (ring, { .length = repeatLength, .rate = reading.rate, .slice = reading.slice }, *dueScanWindow);
+    dueScanWindow.reset();
 }
 
 // The tape stop decelerates from full speed to standstill and fades with it; the tape

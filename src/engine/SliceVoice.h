@@ -97,6 +97,7 @@ private:
     double repeatRate (int length) const noexcept;
     void stop() noexcept;
     void renderVoice (float& wetL, float& wetR) noexcept;
+    void startClickScan() noexcept;
     bool inTapeMode() const noexcept { return tape.engaged && ! firstPass; }
     double tapeSpeed() const noexcept;
     SlicePosition slicePosition() noexcept;
@@ -153,6 +154,7 @@ private:
     int snipEnd = 0;
     int attackOrigin = 0; // the repeat position the current repeat's fade-in counts from
     RepeatShaper shaper;
+    std::optional<int> dueScanWindow; // the dip width of a click scan waiting for the repeat's first sample
 
     float voiceGain = 0.0f; // the gain of the latest sample, where a release takes over
     // What the latest sample's gain held besides its fades and wrap window (tape
