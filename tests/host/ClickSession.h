@@ -64,8 +64,10 @@ public:
     // playing from the top, every parameter at its default plus the click tests'
     // basics, then `setUp` (which may also move the transport), nothing recorded.
     // A short block of silence hands the parameters over before the instance is
-    // deactivated, which empties the engine, so the processor prepares with them as
-    // a fresh instance does.
+    // deactivated, so the processor prepares with them as a fresh instance does.
+    // Preparing again at the rate it plays at carries on what it holds, as a host's
+    // preparation mid-play must; so the take is prepared at another rate first,
+    // which starts it afresh.
     void restart (const Tone& toneToPlay, int samplesPerBlock, const std::function<void (Session&)>& setUp)
     {
         tone = &toneToPlay;
@@ -96,6 +98,8 @@ public:
         buffer.setSize (2, std::min (16, blockSize), false, false, true);
         buffer.clear();
         plugin->processBlock (buffer, midi);
+        plugin->releaseResources();
+        plugin->prepareToPlay (restartSampleRate, blockSize);
         plugin->releaseResources();
 
         blockSize = samplesPerBlock;
@@ -207,6 +211,8 @@ private:
     }
 
     static constexpr Tone silentTone{ 0.0, 0.0f };
+    // Another rate than the takes', low enough that starting afresh there is quick.
+    static constexpr double restartSampleRate = 8000.0;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     float previous[2]{};
