@@ -6,8 +6,8 @@
 // size or its latency changes: it deactivates the plug-in and activates it again,
 // which the framework's VST3 wrapper passes on as reset, releaseResources and
 // prepareToPlay. The voice and what the engine recorded carry on through that, as
-// do the transport, the smoothed mix and gain, and the bypass fade. Swept over
-// every block start of a voice, for every kind of voice and step effect.
+// do the smoothed mix and the bypass fade. Swept over every block start of a
+// voice, for every kind of voice and step effect.
 
 using namespace plinket::test;
 
