@@ -13,13 +13,13 @@ void RepeatEngine::scrubInput (float* samples, int count) noexcept
         samples[k] = std::isfinite (samples[k]) ? juce::jlimit (-loudestInput, loudestInput, samples[k]) : 0.0f;
 }
 
-void RepeatEngine::prepare (double newSampleRate)
+bool RepeatEngine::prepare (double newSampleRate)
 {
     const double limitedRate = std::max (newSampleRate, engineTiming::lowestSampleRate);
 
     // Hosts call prepareToPlay repeatedly; keep the recorded audio when nothing changed.
     if (prepared && std::abs (limitedRate - sampleRate) < 0.5)
-        return;
+        return true;
 
     sampleRate = limitedRate;
     prepared = true;
@@ -33,6 +33,7 @@ void RepeatEngine::prepare (double newSampleRate)
 
     light.prepare (sampleRate);
     reset();
+    return false;
 }
 
 void RepeatEngine::reset()

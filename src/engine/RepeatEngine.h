@@ -30,7 +30,9 @@ class RepeatEngine
 public:
     RepeatEngine() = default;
 
-    void prepare (double newSampleRate);
+    // Returns whether the engine carried on with what it held: a host preparing
+    // again at the rate it plays at keeps the recorded audio and the voice.
+    bool prepare (double newSampleRate);
     void reset();
     void applySettings (const EngineSettings& newSettings);
     void requestRetrigger() noexcept { retrigger.request(); }

@@ -30,11 +30,19 @@ void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 {
     currentSampleRate = sampleRate > lowestMeantSampleRate ? sampleRate : usualSampleRate;
     maxBlockSize = maximumExpectedSamplesPerBlock > 64 ? maximumExpectedSamplesPerBlock : 64;
-    engine.prepare (currentSampleRate);
+    const bool carriesOn = engine.prepare (currentSampleRate);
     workBuffer.setSize (2, maxBlockSize, false, false, false);
     workBuffer.clear();
     bypassRampStep = 1.0f / std::max ((float) (currentSampleRate * 0.005), 16.0f);
     smoothingCoeff = controlSmoothing::coefficientFor (currentSampleRate);
+
+    // A host prepares again at the rate it plays at when its block size or latency
+    // changes, and deactivates the plug-in first, which the framework passes on as
+    // reset and releaseResources: the sound carries on, so the clear they asked for
+    // is dropped and what glides or fades runs on from where it was.
+    engineClearPending = false;
+    if (carriesOn)
+        return;
 
     // A host that prepares while bypassed starts fully dry, without a ramp.
     bypassEngaged = isOn (ParameterKey::bypass);
@@ -44,14 +52,17 @@ void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     hostTransport.reset();
 }
 
+// Both clear the engine before the next block, unless the host prepares again at
+// the same rate first (see prepareToPlay). A host that stops processing for a
+// moment, to flush tails on a stop or a jump, gets the clear.
 void PlinketAudioProcessor::releaseResources()
 {
-    engine.reset();
+    engineClearPending = true;
 }
 
 void PlinketAudioProcessor::reset()
 {
-    engine.reset();
+    engineClearPending = true;
 }
 
 EngineSettings PlinketAudioProcessor::readEngineSettings() const
@@ -93,6 +104,12 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (numSamples <= 0 || buffer.getNumChannels() == 0 || maxBlockSize <= 0)
         return;
+
+    if (engineClearPending)
+    {
+        engine.reset();
+        engineClearPending = false;
+    }
 
     // Read in every block, bypassed or not, so no position a host tells once is missed.
     const auto transport = hostTransport.forBlock (getPlayHead(), numSamples, currentSampleRate);

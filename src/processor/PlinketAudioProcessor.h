@@ -101,6 +101,7 @@ private:
     bool bypassedByHost = false;
     bool retriggeredEnteringBypass = false;
     bool engineStoppedForBypass = false;
+    bool engineClearPending = false;
     HostTransport hostTransport;
     float bypassRampStep = 0.005f;
     float smoothedMix = 1.0f;

@@ -271,7 +271,7 @@ TEST_F (EditorShellTest, PowerPillClickFlipsBypassAsOneGesture)
     GestureRecorder recorder;
     parameter ("bypass").addListener (&recorder);
     powerPill->triggerClick();
-    plinket::test::pumpMessages (50);
+    ASSERT_TRUE (plinket::test::runPostedCalls());
     parameter ("bypass").removeListener (&recorder);
 
     EXPECT_EQ (parameterValue (processor, "bypass"), 0.0f);

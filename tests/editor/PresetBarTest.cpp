@@ -103,7 +103,7 @@ TEST_F (PresetMenuTest, ArrowsWalkTheListAsLastReadAndOpeningTheMenuRereadsIt)
     clickPillMiddle();
     ASSERT_NE (openMenu(), nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages();
+    ASSERT_TRUE (runPostedCalls());
 
     clickNext();
     EXPECT_EQ (processor.getPresets().getPresetName(), "Zed");
@@ -122,7 +122,7 @@ TEST_F (PresetMenuTest, MiddleOfThePillOpensTheMenuOfWhatIsOnDisk)
 
     // Choosing an entry loads it; the next menu ticks it and can delete it.
     ASSERT_TRUE (chooseMenuItem (*menu, "Alpha"));
-    pumpMessages();
+    ASSERT_TRUE (runPostedCalls());
     EXPECT_EQ (processor.getPresets().getPresetName(), "Alpha");
     EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.11f);
     EXPECT_EQ (pill->displayText, "ALPHA");

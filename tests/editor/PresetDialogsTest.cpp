@@ -40,7 +40,7 @@ protected:
         auto* button = dialog.getButton (buttonText);
         ASSERT_NE (button, nullptr) << buttonText;
         click (*button);
-        pumpMessages();
+        ASSERT_TRUE (runPostedCalls());
     }
 
     void saveThroughDialog (const juce::String& typedName)
@@ -85,7 +85,7 @@ TEST_F (PresetDialogsTest, SaveStoresTheTrimmedNameAndShowsItAsLoaded)
     EXPECT_EQ (lines.back(), (MenuLine{ "Delete preset", true, false }));
 
     ASSERT_TRUE (chooseMenuItem (*menu, "Save preset..."));
-    pumpMessages();
+    ASSERT_TRUE (runPostedCalls());
     dialog = openDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getTextEditorContents ("name"), "Kick #1");
@@ -299,7 +299,7 @@ TEST_F (PresetDialogsTest, ClosingTheEditorClosesItsMenusAndNothingChosenInThemH
         ASSERT_NE (menu, nullptr);
         closeEditor();
         EXPECT_EQ (topModalWindow(), nullptr);
-        pumpMessages();
+        ASSERT_TRUE (runPostedCalls());
         EXPECT_EQ (menu, nullptr);
 
         ASSERT_NO_FATAL_FAILURE (openEditor());
@@ -307,7 +307,7 @@ TEST_F (PresetDialogsTest, ClosingTheEditorClosesItsMenusAndNothingChosenInThemH
         ASSERT_NE (menu, nullptr);
         ASSERT_TRUE (chooseMenuItem (*menu, firstItems[i]));
         closeEditor();
-        pumpMessages();
+        ASSERT_TRUE (runPostedCalls());
 
         EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
         EXPECT_EQ (valueOf ("pk_rate"), 5.0f);
@@ -323,7 +323,7 @@ TEST_F (PresetDialogsTest, SaveDialogAnsweredAroundTheEditorClosingSavesNothing)
     dialog->getTextEditor ("name")->setText ("Too Late");
     click (*dialog->getButton ("Save"));
     closeEditor();
-    pumpMessages();
+    ASSERT_TRUE (runPostedCalls());
     EXPECT_FALSE (userFile ("Too Late").exists());
 
     // The window closes while the dialog is open; the dialog goes with it and a
@@ -336,7 +336,7 @@ TEST_F (PresetDialogsTest, SaveDialogAnsweredAroundTheEditorClosingSavesNothing)
     EXPECT_EQ (openDialog(), nullptr);
     if (openOne != nullptr)
         click (*openOne->getButton ("Save"));
-    pumpMessages();
+    ASSERT_TRUE (runPostedCalls());
 
     EXPECT_EQ (openOne, nullptr);
     EXPECT_EQ (countUserPresetFiles (userPresetFolder()), 0);
@@ -353,7 +353,7 @@ TEST_F (PresetDialogsTest, DeleteConfirmedAsTheEditorClosesDeletesNothing)
     ASSERT_NE (dialog, nullptr);
     click (*dialog->getButton ("Delete"));
     closeEditor();
-    pumpMessages();
+    ASSERT_TRUE (runPostedCalls());
 
     EXPECT_TRUE (userFile ("Loop").existsAsFile());
     EXPECT_EQ (processor.getPresets().getPresetName(), "Loop");

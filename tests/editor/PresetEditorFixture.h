@@ -22,7 +22,7 @@ protected:
     {
         closeEditor();
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (20);
+        EXPECT_TRUE (runPostedCalls());
         EmptyPresetLibraryTest::TearDown();
     }
 
@@ -62,7 +62,7 @@ protected:
         auto* menu = openMenu();
         ASSERT_NE (menu, nullptr);
         ASSERT_TRUE (chooseMenuItem (*menu, text)) << text;
-        pumpMessages();
+        ASSERT_TRUE (runPostedCalls());
     }
 
     // A control as the user finds it: by the name printed above it.

@@ -107,7 +107,7 @@ TEST_F (PresetReturnValuesTest, InitMenuReturnsEachControlToTheLoadedPresetsValu
         ASSERT_NE (menu, nullptr) << name;
         EXPECT_EQ (menuLines (*menu), (std::vector<MenuLine>{ { "INIT", true, false } })) << name;
         ASSERT_TRUE (chooseMenuItem (*menu, "INIT")) << name;
-        pumpMessages();
+        ASSERT_TRUE (runPostedCalls());
 
         EXPECT_NEAR (valueOf (id), presetValue, 1.0e-5f) << name;
     }
@@ -125,13 +125,13 @@ TEST_F (PresetReturnValuesTest, InitIsOneHostGestureAndADismissedMenuChangesNoth
     auto* menu = openInitMenu ("RATE");
     ASSERT_NE (menu, nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages();
+    ASSERT_TRUE (runPostedCalls());
     EXPECT_EQ (valueOf ("pk_rate"), 5.0f);
 
     menu = openInitMenu ("RATE");
     ASSERT_NE (menu, nullptr);
     ASSERT_TRUE (chooseMenuItem (*menu, "INIT"));
-    pumpMessages();
+    ASSERT_TRUE (runPostedCalls());
     parameter ("pk_rate").removeListener (&recorder);
 
     EXPECT_EQ (valueOf ("pk_rate"), 2.0f);
@@ -167,7 +167,7 @@ TEST_F (PresetReturnValuesTest, AProjectRestoreGivesTheKnobsItsPresetsValues)
 
     ASSERT_NO_FATAL_FAILURE (choosePresetMenuItem ("Machine Gun"));
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    pumpMessages(); // the baseline is rebuilt by a posted call
+    ASSERT_TRUE (runPostedCalls()); // the baseline is rebuilt by a posted call
     tick();
 
     EXPECT_EQ (pill->displayText, "BROKEN TOY");

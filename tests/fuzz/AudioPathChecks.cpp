@@ -16,6 +16,8 @@ constexpr std::array sampleRates{ 8000.0,  11025.0, 16000.0, 22050.0,  32000.0, 
                                   48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
 constexpr std::array announcedBlockSizes{ 1, 16, 32, 64, 100, 128, 256, 441, 512, 1024, 2048, 4096 };
 constexpr int largestBlock = 4096;
+// None of the session rates: preparing here, then at a session's rate, starts afresh.
+constexpr double restartSampleRate = 12000.0;
 // Bounds one session, so that each fuzzing run stays short.
 constexpr int sessionSampleBudget = 32768;
 constexpr float infinity = std::numeric_limits<float>::infinity();
@@ -135,7 +137,9 @@ public:
 private:
     // Brings a reused instance to where a fresh one starts: every parameter at
     // its default, the engine's settings applied once and then everything it
-    // recorded and decided cleared.
+    // recorded and decided cleared. A preparation at the rate the instance last
+    // played at carries on what it holds, as a host's preparation mid-play must;
+    // one at another rate starts it afresh.
     void startFromScratch()
     {
         for (auto* parameter : processor.getParameters())
@@ -148,12 +152,11 @@ private:
         processor.setBusesLayout (layout);
         processor.setPlayHead (nullptr);
 
-        processor.prepareToPlay (sampleRate, announcedBlockSize);
+        processor.prepareToPlay (restartSampleRate, announcedBlockSize);
         juce::AudioBuffer<float> silence (channels, 1);
         silence.clear();
         juce::MidiBuffer midi;
         processor.processBlock (silence, midi);
-        processor.reset();
         processor.prepareToPlay (sampleRate, announcedBlockSize);
 
         processor.setPlayHead (&playHead);
@@ -242,15 +245,14 @@ private:
     }
 
     // A host changing its block size between blocks; the rate stays, so the
-    // engine keeps what it recorded.
+    // engine keeps what it recorded and the bypass crossfade runs on.
     void prepareAgain()
     {
         announcedBlockSize = bytes.pick (announcedBlockSizes);
         processor.prepareToPlay (sampleRate, announcedBlockSize);
-        settleBypass();
     }
 
-    // Preparing moves the bypass crossfade straight to its goal.
+    // Preparing afresh moves the bypass crossfade straight to its goal.
     void settleBypass()
     {
         bypassAtLastBlock = bypassOn;

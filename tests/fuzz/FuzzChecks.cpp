@@ -1,4 +1,5 @@
 #include "FuzzChecks.h"
+#include "FuzzerMain.h"
 
 #include "core/StoredXmlText.h"
 #include "processor/PlinketAudioProcessor.h"
@@ -12,6 +13,8 @@ namespace plinket::fuzz
 {
 namespace
 {
+const std::string unanswered = "the message thread never delivered the calls posted to it";
+
 struct InstanceSnapshot
 {
     std::vector<float> values;
@@ -134,24 +137,17 @@ std::string describeRoundTripChange (PlinketAudioProcessor& processor, PlinketAu
     copy.setStateInformation (saved.getData(), (int) saved.getSize());
     // Also frees the posted call within the run, which libFuzzer would
     // otherwise take for a leak and run the input a second time to check.
-    deliverPostedCalls();
+    if (! test::runPostedCalls())
+        return unanswered;
     if (snapshotOf (copy) != snapshotOf (processor))
         return "the restored state does not save and restore unchanged";
     return {};
 }
 } // namespace
 
-void deliverPostedCalls()
-{
-    bool delivered = false;
-    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-    while (! delivered)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
-}
-
 void finishInput()
 {
-    deliverPostedCalls();
+    abortOnProblem (test::runPostedCalls() ? std::string() : unanswered);
     juce::StringPool::getGlobalPool().garbageCollect();
 }
 
@@ -165,7 +161,8 @@ std::string checkStateRestore (PlinketAudioProcessor& processor, PlinketAudioPro
     const auto before = snapshotOf (processor);
 
     processor.setStateInformation (data, sizeInBytes);
-    deliverPostedCalls();
+    if (! test::runPostedCalls())
+        return unanswered;
 
     if (! readable)
         return snapshotOf (processor) == before ? std::string() : "a refused blob changed the instance";

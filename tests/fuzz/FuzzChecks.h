@@ -8,14 +8,10 @@ class PlinketAudioProcessor;
 
 namespace plinket::fuzz
 {
-// Runs every call posted to the message thread so far, as a host's message
-// thread does between two calls into the plug-in: the restored state's posted
-// baseline rebuild, and the framework's timer messages, which would otherwise
-// pile up in a fuzzing process that never runs its message loop (and make
-// libFuzzer suspect a leak after every input).
-void deliverPostedCalls();
-
-// Ends a fuzzed input: the posted calls run, and the framework's pool of
+// Ends a fuzzed input: the posted calls run, as a host's message thread runs
+// them between two calls into the plug-in (the framework's timer messages would
+// otherwise pile up in a fuzzing process that never runs its message loop, and
+// make libFuzzer suspect a leak after every input), and the framework's pool of
 // identifier names lets go of the names nothing holds any more, as it does by
 // itself every 30 seconds. Every attribute name a fuzzed file makes up stays in
 // that pool until then, so without this more than half the inputs end with

@@ -64,8 +64,10 @@ public:
     // playing from the top, every parameter at its default plus the click tests'
     // basics, then `setUp` (which may also move the transport), nothing recorded.
     // A short block of silence hands the parameters over before the instance is
-    // deactivated, which empties the engine, so the processor prepares with them as
-    // a fresh instance does.
+    // deactivated, so the processor prepares with them as a fresh instance does.
+    // Preparing again at the rate it plays at carries on what it holds, as a host's
+    // preparation mid-play must; so the take is prepared at another rate first,
+    // which starts it afresh.
     void restart (const Tone& toneToPlay, int samplesPerBlock, const std::function<void (Session&)>& setUp)
     {
         tone = &toneToPlay;
@@ -93,10 +95,11 @@ public:
             setUp (*this);
 
         // No longer than the instance was prepared for, as no host plays more.
-        juce::AudioBuffer<float> silence (2, std::min (16, blockSize));
-        silence.clear();
-        juce::MidiBuffer midi;
-        plugin->processBlock (silence, midi);
+        buffer.setSize (2, std::min (16, blockSize), false, false, true);
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        plugin->releaseResources();
+        plugin->prepareToPlay (restartSampleRate, blockSize);
         plugin->releaseResources();
 
         blockSize = samplesPerBlock;
@@ -115,36 +118,15 @@ public:
     // `heard`, when given, receives every output sample of the left channel.
     void play (int blocks, const BlockAction& beforeBlock, const std::function<void (int64_t, float)>& heard = {})
     {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
         for (int block = 0; block < blocks; ++block)
-        {
-            if (beforeBlock)
-                beforeBlock (*this, played);
-
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (channel, i, tone->at (played + i));
-
-            plugin->processBlock (buffer, midi);
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    noteOutput (channel, buffer.getSample (channel, i), played + i, i);
-            if (heard)
-                for (int i = 0; i < blockSize; ++i)
-                    heard (played + i, buffer.getSample (0, i));
-
-            played += blockSize;
-            playHead.advance (blockSize, clickSampleRate);
-            if (loopEnd > 0.0 && playHead.ppq >= loopEnd)
-                playHead.ppq -= loopEnd - loopStart;
-        }
+            playBlock (beforeBlock, heard);
     }
 
     // Plays until sample `end` (whole blocks).
     void playUntil (int64_t end, const BlockAction& beforeBlock)
     {
-        play ((int) ((end - played + blockSize - 1) / blockSize), beforeBlock);
+        while (played < end)
+            playBlock (beforeBlock, {});
     }
 
     // How far into its step, in samples, the transport stood at the steepest step.
@@ -173,6 +155,32 @@ public:
     double largestStepBpm = 120.0;
 
 private:
+    // One block of blockSize samples, as it stands once `beforeBlock` has acted
+    // (a host may prepare again for another block size between two blocks).
+    void playBlock (const BlockAction& beforeBlock, const std::function<void (int64_t, float)>& heard)
+    {
+        if (beforeBlock)
+            beforeBlock (*this, played);
+
+        buffer.setSize (2, blockSize, false, false, true);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (channel, i, tone->at (played + i));
+
+        plugin->processBlock (buffer, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                noteOutput (channel, buffer.getSample (channel, i), played + i, i);
+        if (heard)
+            for (int i = 0; i < blockSize; ++i)
+                heard (played + i, buffer.getSample (0, i));
+
+        played += blockSize;
+        playHead.advance (blockSize, clickSampleRate);
+        if (loopEnd > 0.0 && playHead.ppq >= loopEnd)
+            playHead.ppq -= loopEnd - loopStart;
+    }
+
     void setClickTestBasics()
     {
         set ("Plinket Amount", 1.0f);
@@ -203,6 +211,10 @@ private:
     }
 
     static constexpr Tone silentTone{ 0.0, 0.0f };
+    // Another rate than the takes', low enough that starting afresh there is quick.
+    static constexpr double restartSampleRate = 8000.0;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
     float previous[2]{};
     int quietRun = 0;
 };

@@ -1,9 +1,10 @@
-#include "ClickSweeps.h"
+#include "ClickSweep.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,6 @@
 // twelve and a half thousand takes to about half a minute of one core.
 
 using namespace plinket::test;
-
-namespace
-{
-class ClickSweep : public ::testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE (session.plugin); }
-
-    Session session;
-};
-} // namespace
 
 TEST_F (ClickSweep, ReusedInstancePlaysAsAFreshOne)
 {

@@ -1,4 +1,4 @@
-#include "ClickSweeps.h"
+#include "ClickSweep.h"
 
 #include "core/ParameterTable.h"
 #include "engine/EngineMath.h"

@@ -7,7 +7,7 @@
 
 using plinket::test::HostedPlugin;
 using plinket::test::HostWindow;
-using plinket::test::settle;
+using plinket::test::runMessagesUntil;
 
 namespace
 {
@@ -34,18 +34,17 @@ bool fillsTheWindow (const juce::Image& image)
     return true;
 }
 
-// The plug-in paints on its own schedule, so keep looking for a while before
-// taking an unfilled window for a failure.
+// The plug-in paints on its own schedule: look until it has filled the window.
 juce::Image captureOncePainted (HostWindow& window, juce::AudioProcessorEditor& editor)
 {
     juce::Image screenshot;
-    for (int attempt = 0; attempt < 30; ++attempt)
-    {
-        screenshot = plinket::test::captureOnScreen (window, window.getLocalArea (&editor, editor.getLocalBounds()));
-        if (screenshot.isValid() && fillsTheWindow (screenshot))
-            break;
-        plinket::test::pumpMessages (100);
-    }
+    runMessagesUntil (
+        [&]
+        {
+            screenshot =
+                plinket::test::captureOnScreen (window, window.getLocalArea (&editor, editor.getLocalBounds()));
+            return screenshot.isValid() && fillsTheWindow (screenshot);
+        });
     return screenshot;
 }
 
@@ -73,14 +72,18 @@ TEST (HostedEditor, OpensInAWindowFollowsHostResizesAndReopensAtTheLastSize)
         EXPECT_TRUE (editor->isResizable());
 
         HostWindow window (*editor);
-        settle();
-        EXPECT_TRUE (editor->isShowing());
+        EXPECT_TRUE (runMessagesUntil ([&] { return editor->isShowing(); }));
 
         for (const auto& [scaleName, width, height] : screenshotScales)
         {
             SCOPED_TRACE (scaleName);
             editor->setSize (width, height);
-            settle();
+            runMessagesUntil (
+                [&]
+                {
+                    return editor->getWidth() == width && std::abs (editor->getHeight() - height) <= 1
+                           && window.getContentComponent()->getWidth() == width;
+                });
             // The largest size is a pixel off the design's shape, which the
             // plug-in's fixed aspect ratio corrects.
             EXPECT_EQ (editor->getWidth(), width);
@@ -102,7 +105,12 @@ TEST (HostedEditor, OpensInAWindowFollowsHostResizesAndReopensAtTheLastSize)
         // A host asking for a size off the design's shape gets the plug-in's
         // nearest size of the right shape.
         editor->setSize (700, 700);
-        settle();
+        runMessagesUntil (
+            [&]
+            {
+                return editor->getHeight() == 700
+                       && std::abs ((double) editor->getWidth() / editor->getHeight() - 558.0 / 596.0) <= 0.003;
+            });
         EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 558.0 / 596.0, 0.003);
         EXPECT_EQ (editor->getHeight(), 700);
 

@@ -34,19 +34,17 @@ int expectedNameWidth (const juce::String& capitals)
         juce::GlyphArrangement::getStringWidth (juce::Font (juce::FontOptions (9.5f, juce::Font::bold)), capitals));
 }
 
-// The plug-in paints on its own schedule: look again for a while until the
-// name has the width wanted.
+// The plug-in paints on its own schedule: look until the name has the width wanted.
 int waitForDrawnNameWidth (juce::Component& window, juce::AudioProcessorEditor& editor, int wanted)
 {
     int width = 0;
-    for (int attempt = 0; attempt < 30; ++attempt)
-    {
-        const auto band = plinket::test::captureOnScreen (window, window.getLocalArea (&editor, nameBand));
-        width = band.isValid() ? drawnNameWidth (band) : 0;
-        if (std::abs (width - wanted) <= 3)
-            break;
-        plinket::test::pumpMessages (100);
-    }
+    plinket::test::runMessagesUntil (
+        [&]
+        {
+            const auto band = plinket::test::captureOnScreen (window, window.getLocalArea (&editor, nameBand));
+            width = band.isValid() ? drawnNameWidth (band) : 0;
+            return std::abs (width - wanted) <= 3;
+        });
     return width;
 }
 
@@ -66,7 +64,6 @@ TEST (HostedPresetBar, ClickingTheNextArrowLoadsTheNextPresetAndShowsItsName)
     ASSERT_NE (editor, nullptr);
     ASSERT_EQ (editor->getWidth(), 558) << "the positions below are those of scale 1";
     plinket::test::HostWindow window (*editor);
-    plinket::test::settle();
 
     const auto initWidth = expectedNameWidth ("INIT");
     EXPECT_NEAR (waitForDrawnNameWidth (window, *editor, initWidth), initWidth, 3);
@@ -75,8 +72,7 @@ TEST (HostedPresetBar, ClickingTheNextArrowLoadsTheNextPresetAndShowsItsName)
     ASSERT_TRUE (plinket::test::clickOnScreen (window, window.getLocalPoint (editor.get(), nextArrow)));
 
     // "Gentle Hiccup" follows "Init": amount 0.2, rate 1/16, three repeats.
-    for (int attempt = 0; attempt < 30 && parameterText (*plugin, 0) != "0.2000"; ++attempt)
-        plinket::test::pumpMessages (100);
+    plinket::test::runMessagesUntil ([&] { return parameterText (*plugin, 0) == "0.2000"; });
     EXPECT_EQ (parameterText (*plugin, 0), "0.2000");
     EXPECT_EQ (parameterText (*plugin, 1), "1/16");
     EXPECT_EQ (parameterText (*plugin, 2), "3");

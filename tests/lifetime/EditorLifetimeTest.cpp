@@ -13,7 +13,8 @@
 #include <functional>
 #include <thread>
 
-using plinket::test::pumpMessages;
+using plinket::test::runMessagesUntil;
+using plinket::test::runPostedCalls;
 
 namespace
 {
@@ -139,23 +140,39 @@ int numModalComponents()
     return juce::ModalComponentManager::getInstance()->getNumModalComponents();
 }
 
-// Menus and dialogs come up through posted calls; a slow (sanitized) build needs longer.
-bool pumpUntilModalCountExceeds (int count)
+// Menus come up through posted calls.
+bool runUntilAMenuIsUp()
 {
-    for (int waited = 0; waited < 3000 && numModalComponents() <= count; waited += 10)
-        pumpMessages (10);
-    return numModalComponents() > count;
+    return runMessagesUntil ([] { return numModalComponents() > 0; });
 }
 
 // Whatever the closed editor left behind is answered the way a user would:
 // menus dismissed, dialogs cancelled, and every posted call delivered.
 void dismissEverythingLeftOpen()
 {
-    pumpMessages (30);
+    EXPECT_TRUE (runPostedCalls());
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages (30);
+    EXPECT_TRUE (runPostedCalls());
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pumpMessages (30);
+    EXPECT_TRUE (runPostedCalls());
+}
+
+// Runs the message loop until a timer slower than the editor's own (30 Hz), started
+// now, has fired: by then the editor's timer has ticked at least once.
+bool runUntilTheEditorHasTicked()
+{
+    struct Probe : juce::Timer
+    {
+        void timerCallback() override
+        {
+            fired = true;
+            stopTimer();
+        }
+
+        bool fired = false;
+    } probe;
+    probe.startTimerHz (20);
+    return runMessagesUntil ([&] { return probe.fired; });
 }
 
 juce::MemoryBlock savedStateOf (float amount, const juce::String& presetName)
@@ -180,14 +197,19 @@ TEST (EditorLifetime, OpensAndClosesTwoHundredTimesWhileAudioRuns)
         ASSERT_NE (editor, nullptr);
         ASSERT_EQ (processor.getActiveEditor(), editor);
 
-        // Now and then long enough for timer ticks and paints, otherwise closed at once.
-        pumpMessages (round % 10 == 0 ? 60 : 2);
+        // Now and then after a timer tick and a paint, otherwise closed at once.
+        if (round % 10 == 0)
+        {
+            EXPECT_TRUE (runUntilTheEditorHasTicked());
+            if (auto* window = editor->getPeer())
+                window->performAnyPendingRepaintsNow();
+        }
         delete editor;
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
     }
 
-    pumpMessages (50);
-    EXPECT_GT (audio.blocks.load(), 0);
+    EXPECT_TRUE (runPostedCalls());
+    EXPECT_TRUE (runMessagesUntil ([&] { return audio.blocks.load() > 0; }));
 }
 
 TEST (EditorLifetime, ClosingWhileAMenuIsOpenIsSafe)
@@ -208,7 +230,7 @@ TEST (EditorLifetime, ClosingWhileAMenuIsOpenIsSafe)
         ASSERT_NE (component, nullptr);
 
         site.open (*component);
-        EXPECT_TRUE (pumpUntilModalCountExceeds (0)) << "no menu came up";
+        EXPECT_TRUE (runUntilAMenuIsUp()) << "no menu came up";
 
         delete editor;
         dismissEverythingLeftOpen();
@@ -245,10 +267,11 @@ TEST (EditorLifetime, ClosingWhileAPresetDialogIsOpenIsSafe)
         auto& bar = static_cast<PresetPill&> (*descendantAt (*editor, presetBars.front()));
 
         bar.onOpenMenu();
-        ASSERT_TRUE (pumpUntilModalCountExceeds (0)) << "the preset menu did not come up";
+        ASSERT_TRUE (runUntilAMenuIsUp()) << "the preset menu did not come up";
         juce::Component::getCurrentlyModalComponent()->exitModalState (action);
-        pumpMessages (30);
-        EXPECT_TRUE (pumpUntilModalCountExceeds (0)) << "no dialog came up";
+        EXPECT_TRUE (runMessagesUntil (
+            [] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()) != nullptr; }))
+            << "no dialog came up";
 
         delete editor;
         dismissEverythingLeftOpen();
@@ -288,6 +311,6 @@ TEST (EditorLifetime, DestroyingTheProcessorRightAfterARestoreIsSafe)
         EXPECT_EQ (processor->getPresets().getPresetName(), "Restored");
         editor.reset();
         processor.reset();
-        pumpMessages (50);
+        EXPECT_TRUE (runPostedCalls());
     }
 }

@@ -274,7 +274,8 @@ TEST (LV2Host, OpensTheEditorAtTheScaleSavedInTheProject)
     std::unique_ptr<juce::AudioProcessorEditor> editor (lv2->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     plinket::test::HostWindow window (*editor);
-    plinket::test::settle();
+    plinket::test::runMessagesUntil (
+        [&] { return editor->isShowing() && std::abs (editor->getHeight() - 596 * 0.8) <= 1.0; });
 
     EXPECT_TRUE (editor->isShowing());
     EXPECT_NEAR (editor->getWidth(), 558 * 0.8, 1.0);

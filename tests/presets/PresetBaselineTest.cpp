@@ -105,7 +105,7 @@ protected:
     void restoreAndDeliver (const juce::MemoryBlock& state)
     {
         restoreState (processor, state);
-        pumpMessages();
+        ASSERT_TRUE (runPostedCalls());
     }
 };
 
@@ -185,6 +185,6 @@ TEST_F (PresetBaselineRestore, DestroyingTheProcessorRightAfterARestoreIsSafe)
     restoreState (*doomed, state);
     doomed.reset();
 
-    pumpMessages();
+    ASSERT_TRUE (runPostedCalls());
 }
 } // namespace plinket::test

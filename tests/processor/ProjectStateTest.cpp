@@ -182,6 +182,6 @@ TEST (ProjectState, DestroyingRightAfterARestoreIsSafe)
         auto processor = std::make_unique<PlinketAudioProcessor>();
         restoreState (*processor, blob);
     }
-    plinket::test::pumpMessages();
+    EXPECT_TRUE (plinket::test::runPostedCalls());
     SUCCEED();
 }

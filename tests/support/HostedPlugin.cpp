@@ -1,7 +1,5 @@
 #include "support/HostedPlugin.h"
 
-#include "support/TestEnvironment.h"
-
 #include <gtest/gtest.h>
 
 namespace plinket::test
@@ -80,10 +78,5 @@ HostWindow::HostWindow (juce::AudioProcessorEditor& editor) :
     setContentNonOwned (&editor, true);
     setTopLeftPosition (20, 20);
     setVisible (true);
-}
-
-void settle()
-{
-    pumpMessages (400);
 }
 } // namespace plinket::test

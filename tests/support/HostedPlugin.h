@@ -53,6 +53,4 @@ public:
     explicit HostWindow (juce::AudioProcessorEditor& editor);
 };
 
-// Lets the host window and the plug-in's embedded window map, resize and paint.
-void settle();
 } // namespace plinket::test

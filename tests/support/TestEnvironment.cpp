@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace plinket::test
 {
@@ -27,8 +28,27 @@ juce::File temporaryHome()
     return homeFolder();
 }
 
-void pumpMessages (int milliseconds)
+bool runPostedCalls()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    // Calls run in the order they were posted: once this one has run, so has every
+    // call posted before it.
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return runMessagesUntil ([delivered] { return *delivered; });
+}
+
+bool runMessagesUntil (const std::function<bool()>& holds)
+{
+    // Long enough for a sanitized build on a busy machine.
+    constexpr juce::uint32 boundMilliseconds = 60000;
+    const auto start = juce::Time::getMillisecondCounter();
+    while (! holds())
+    {
+        if (juce::Time::getMillisecondCounter() - start > boundMilliseconds)
+            return false;
+        // Delivers what is pending, or naps a millisecond when nothing is.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+    }
+    return true;
 }
 } // namespace plinket::test

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 namespace plinket::test
 {
 // Points HOME at a fresh temporary folder, so the preset library and every
@@ -12,6 +14,12 @@ void useTemporaryHome();
 // The temporary home folder chosen by useTemporaryHome().
 juce::File temporaryHome();
 
-// Runs the message loop for a while, so posted calls get delivered.
-void pumpMessages (int milliseconds = 50);
+// Runs the message loop until every call posted to the message thread so far
+// has run. A test waits for what it needs, never for a time; a generous bound
+// only keeps a broken test from hanging, and passing it returns false.
+[[nodiscard]] bool runPostedCalls();
+
+// Runs the message loop until `holds` returns true; false if the same generous
+// bound passed first.
+bool runMessagesUntil (const std::function<bool()>& holds);
 } // namespace plinket::test

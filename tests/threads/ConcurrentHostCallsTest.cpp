@@ -18,7 +18,11 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-constexpr int secondsOfTraffic = 4;
+// How much traffic a run makes, however fast the machine: the user loads this many
+// presets, one every few audio blocks, and every other thread makes at least its share.
+constexpr int userPresetLoads = 150;
+constexpr int audioBlocksPerUserAction = 24;
+constexpr int leastCallsOfEachThread = 500;
 
 struct RestorableState
 {
@@ -95,9 +99,9 @@ TEST (ConcurrentHostCalls, SaveRestoreAudioAutomationAndEditorRunTogether)
     // without that list's lock.
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    plinket::test::pumpMessages (50);
+    ASSERT_TRUE (plinket::test::runPostedCalls());
     editor->createComponentSnapshot (editor->getLocalBounds());
-    plinket::test::pumpMessages (50);
+    ASSERT_TRUE (plinket::test::runPostedCalls());
 
     std::atomic<bool> stop{ false };
     std::atomic<int> saves{ 0 }, restores{ 0 }, blocks{ 0 }, automationPoints{ 0 };
@@ -148,33 +152,37 @@ TEST (ConcurrentHostCalls, SaveRestoreAudioAutomationAndEditorRunTogether)
                                    });
 
     // The message thread: timers, posted baseline rebuilds, painting, and a user
-    // who loads presets and looks at the preset's name.
+    // who loads a preset and looks at its name every few audio blocks.
     juce::Random user (11);
-    int presetLoads = 0, paints = 0;
-    const auto end = juce::Time::getMillisecondCounter() + secondsOfTraffic * 1000u;
-    while (juce::Time::getMillisecondCounter() < end)
+    int presetLoads = 0, paints = 0, blocksAtLastLoad = 0;
+    const auto userActs = [&]
     {
-        plinket::test::pumpMessages (20);
+        blocksAtLastLoad = blocks.load();
         presetLoads +=
             processor.getPresets().loadPresetFile (factoryPresets[user.nextInt (factoryPresets.size())], true) ? 1 : 0;
         EXPECT_TRUE (possibleNames.contains (processor.getPresets().getPresetName()));
         processor.getPresets().matchesBaseline();
         editor->createComponentSnapshot (editor->getLocalBounds());
         ++paints;
-    }
+    };
+    const bool trafficMade = plinket::test::runMessagesUntil (
+        [&]
+        {
+            if (blocks.load() >= blocksAtLastLoad + audioBlocksPerUserAction)
+                userActs();
+            return presetLoads >= userPresetLoads && saves.load() >= leastCallsOfEachThread
+                   && restores.load() >= leastCallsOfEachThread && automationPoints.load() >= leastCallsOfEachThread;
+        });
 
     stop = true;
     for (auto* thread : { &saver, &restorer, &audio, &automation })
         thread->join();
     editor.reset();
-    plinket::test::pumpMessages (50);
+    EXPECT_TRUE (plinket::test::runPostedCalls());
 
     EXPECT_EQ (brokenSaves.load(), 0);
     EXPECT_EQ (nonFiniteBlocks.load(), 0);
-    EXPECT_GT (saves.load(), 0);
-    EXPECT_GT (restores.load(), 0);
-    EXPECT_GT (blocks.load(), 0);
-    EXPECT_GT (presetLoads, 0);
+    EXPECT_TRUE (trafficMade) << "a thread stalled";
 
     std::cout << "[ threads ] " << saves.load() << " saves, " << restores.load() << " restores, " << blocks.load()
               << " audio blocks, " << automationPoints.load() << " automation points, " << presetLoads

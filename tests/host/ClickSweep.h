@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-// What the sweeps share: the kinds of voice and of step effect, an action taken at
-// a moment, and a sweep of an action across moments, each take a fresh instance's
-// (Session::restart), judged by the output's steepest step against what the kind's
-// own sound and the shortest crossfade allow.
+// What the click sweeps share: the tone and the step grid they play, every kind of
+// voice and of step effect with the steepest step its own sound may take, and a
+// sweep of one action over moments across a voice, each take on a reused instance.
 namespace plinket::test
 {
 inline const Tone tone{ 231.7, 0.5f };
@@ -251,4 +250,12 @@ inline void expectNoCut (Session& session, const Action& action, const std::vect
             ADD_FAILURE() << "CUT | " << action.name << " | " << kind.name << " | " << describe (result, momentOrigin);
     }
 }
+
+class ClickSweep : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (session.plugin); }
+
+    Session session;
+};
 } // namespace plinket::test
