@@ -2,8 +2,8 @@
 
 #include "host/LilvHost.h"
 #include "support/HostedPlugin.h"
+#include "support/ReadPositionProbe.h"
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,49 +23,10 @@ inline const char* pluginUri()
     return PLINKET_LV2_URI;
 }
 
-// Stereo audio, channel by channel.
-struct Stereo
-{
-    std::vector<float> left, right;
-    int size() const { return (int) left.size(); }
-};
-
-// A slow quadrature pair (sine left, cosine right) whose angle says when each
-// sample was recorded, whatever gain both sides share; one turn is longer
-// than any render.
-constexpr double probePeriod = 20.0 * sampleRate;
-constexpr float probeLevel = 0.25f;
-
-inline Stereo probe (int length)
-{
-    Stereo audio{ std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
-    for (int i = 0; i < length; ++i)
-    {
-        const auto angle = 2.0 * M_PI * i / probePeriod;
-        audio.left[(size_t) i] = probeLevel * (float) std::sin (angle);
-        audio.right[(size_t) i] = probeLevel * (float) std::cos (angle);
-    }
-    return audio;
-}
-
-// The input sample each output sample was recorded at.
-inline double recordedAt (const Stereo& audio, int i)
-{
-    auto angle = std::atan2 ((double) audio.left[(size_t) i], (double) audio.right[(size_t) i]);
-    if (angle < 0.0)
-        angle += 2.0 * M_PI;
-    return angle / (2.0 * M_PI) * probePeriod;
-}
-
-// The samples at which the output jumps back to earlier input: repeat starts.
-inline std::vector<int> jumpsBack (const Stereo& audio)
-{
-    std::vector<int> jumps;
-    for (int i = 1; i < audio.size(); ++i)
-        if (recordedAt (audio, i) < recordedAt (audio, i - 1) - 100.0)
-            jumps.push_back (i);
-    return jumps;
-}
+using test::jumpsBack;
+using test::probe;
+using test::recordedAt;
+using test::Stereo;
 
 // Runs `audio` through the instance in blocks of the sizes given, cycling;
 // before each block `beforeBlock (start)` may queue messages.
