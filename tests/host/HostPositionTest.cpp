@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,25 +91,6 @@ Stereo render (const std::vector<Setting>& settings, const Transport& transport,
     }
     plugin->releaseResources();
     return audio;
-}
-
-// The repeat starts of one render that the other has none within `tolerance`
-// samples of, both ways round; `firstMiss` tells the first.
-int unmatchedStarts (const std::vector<int>& expected, const std::vector<int>& actual, double tolerance,
-                     std::string& firstMiss)
-{
-    int unmatched = 0;
-    const auto countUnmatched = [&] (const std::vector<int>& starts, const std::vector<int>& others, const char* what)
-    {
-        for (const int start : starts)
-            if (std::none_of (others.begin(), others.end(),
-                              [&] (int other) { return std::abs (other - start) <= tolerance; }))
-                if (unmatched++ == 0)
-                    firstMiss = std::string (what) + " at sample " + std::to_string (start);
-    };
-    countUnmatched (expected, actual, "no repeat starts near the expected one");
-    countUnmatched (actual, expected, "an unexpected repeat starts");
-    return unmatched;
 }
 
 constexpr float rateOf (int index)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 // An input that says, in every output sample, when the audio it plays was
@@ -50,5 +52,24 @@ inline std::vector<int> jumpsBack (const Stereo& audio)
         if (recordedAt (audio, i) < recordedAt (audio, i - 1) - 100.0)
             jumps.push_back (i);
     return jumps;
+}
+
+// The repeat starts of one render that the other has none within `tolerance`
+// samples of, both ways round; `firstMiss` tells the first.
+inline int unmatchedStarts (const std::vector<int>& expected, const std::vector<int>& actual, double tolerance,
+                            std::string& firstMiss)
+{
+    int unmatched = 0;
+    const auto countUnmatched = [&] (const std::vector<int>& starts, const std::vector<int>& others, const char* what)
+    {
+        for (const int start : starts)
+            if (std::none_of (others.begin(), others.end(),
+                              [&] (int other) { return std::abs (other - start) <= tolerance; }))
+                if (unmatched++ == 0)
+                    firstMiss = std::string (what) + " at sample " + std::to_string (start);
+    };
+    countUnmatched (expected, actual, "no repeat starts near the expected one");
+    countUnmatched (actual, expected, "an unexpected repeat starts");
+    return unmatched;
 }
 } // namespace plinket::test
