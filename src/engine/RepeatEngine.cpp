@@ -107,8 +107,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
     if (right == left)
         right = nullptr;
 
-    const auto clock =
-        stepClock.forBlock (bpm, ppqPosition, isPlaying, settings.rate, settings.pattern, settings.length);
+    auto clock = stepClock.forBlock (bpm, ppqPosition, isPlaying, settings.rate, settings.pattern, settings.length);
     followHostClock (clock, numSamples);
 
     if (retrigger.isRequested())
@@ -125,7 +124,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
         const int cur = ring.record (dryL, dryR);
 
         const auto step = stepClock.stepAt (clock, i);
-        if (stepClock.isNewStep (step))
+        if (stepClock.isNewStep (clock, step))
             onStepBoundary (clock, step, cur);
 
         float wetL = 0.0f, wetR = 0.0f;

@@ -58,7 +58,7 @@ private:
     void sweepWet (float& wetL, float& wetR) noexcept;
     void moveDryGate (float gateStep) noexcept;
     float throughDryGate (float wet, float dry) const noexcept;
-    void followHostClock (const BlockClock& clock, int numSamples) noexcept;
+    void followHostClock (BlockClock& clock, int numSamples) noexcept;
     void resynchronise() noexcept;
     void serveRetrigger (const BlockClock& clock) noexcept;
     void onStepBoundary (const BlockClock& clock, int64_t step, int writeIndex) noexcept;

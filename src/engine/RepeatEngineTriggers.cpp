@@ -8,7 +8,7 @@ bool RepeatEngine::isBarPattern (TriggerPattern pattern) noexcept
            || pattern == TriggerPattern::fillFour;
 }
 
-void RepeatEngine::followHostClock (const BlockClock& clock, int numSamples) noexcept
+void RepeatEngine::followHostClock (BlockClock& clock, int numSamples) noexcept
 {
     switch (stepClock.follow (clock, numSamples))
     {
@@ -74,7 +74,7 @@ void RepeatEngine::serveRetrigger (const BlockClock& clock) noexcept
 
 void RepeatEngine::onStepBoundary (const BlockClock& clock, int64_t step, int writeIndex) noexcept
 {
-    stepClock.enterStep (step);
+    stepClock.enterStep (clock, step);
 
     const auto draws = dice.drawStep();
     if (! settings.repeatOn)

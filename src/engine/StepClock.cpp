@@ -40,25 +40,35 @@ BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate
     return clock;
 }
 
-StepClock::HostChange StepClock::follow (const BlockClock& clock, int numSamples) noexcept
+StepClock::HostChange StepClock::follow (BlockClock& clock, int numSamples) noexcept
 {
     auto change = HostChange::none;
     if (clock.synced)
     {
+        const double drift = std::abs (clock.ppq - expectedPpq);
         if (! wasSynced)
             change = HostChange::started;
-        else if (std::abs (clock.ppq - expectedPpq) > 64.0 * clock.beatsPerSample)
+        // More than 64 samples off: a loop, a relocation, a tempo glitch.
+        else if (drift > std::max (continuityBeats, 64.0 * clock.beatsPerSample))
             change = HostChange::jumped;
+        // A host's rounding. The clock keeps its count, unless the host told a new
+        // tempo: its position may have moved at tempi between the two, which the
+        // count cannot know. A position within the clock's own rounding is kept as told.
+        else if (drift <= continuityBeats && drift > stepEpsilon * clock.stepBeats
+                 && juce::exactlyEqual (clock.hostBeatsPerSample, expectedHostBeatsPerSample))
+            clock.ppq = expectedPpq;
     }
 
     wasSynced = clock.synced;
     expectedPpq = clock.ppq + numSamples * clock.hostBeatsPerSample;
+    expectedHostBeatsPerSample = clock.hostBeatsPerSample;
     return change;
 }
 
-void StepClock::enterStep (int64_t step) noexcept
+void StepClock::enterStep (const BlockClock& clock, int64_t step) noexcept
 {
     currentStep = step;
+    currentStepBeats = clock.stepBeats;
     samplesSinceStep = 0;
 }
 
@@ -68,6 +78,7 @@ double StepClock::enterCurrentStep (const BlockClock& clock) noexcept
     {
         const auto step = stepContaining (clock.ppq, clock.stepBeats);
         currentStep = step;
+        currentStepBeats = clock.stepBeats;
         return (clock.ppq - (double) step * clock.stepBeats) / clock.beatsPerSample;
     }
 

@@ -2,6 +2,8 @@
 
 #include "EngineChoices.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -33,6 +35,11 @@ public:
     // A position within rounding of a step boundary counts as on it.
     static constexpr double stepEpsilon = 1.0e-9;
 
+    // Hosts that build the position from bar and beat numbers round it to ticks of
+    // 1/1920 beat, so two tellings of a steady transport may disagree by a tick. A
+    // position this close to the one the clock counted on to continues its count.
+    static constexpr double continuityBeats = 2.0 / 1920.0;
+
     // What the host's transport did since the last block.
     enum class HostChange
     {
@@ -46,18 +53,33 @@ public:
 
     BlockClock forBlock (double bpm, double ppq, bool isPlaying, StepRate rate, TriggerPattern pattern,
                          SliceLength length) const noexcept;
-    HostChange follow (const BlockClock& clock, int numSamples) noexcept;
+    // Tells what the host's transport did since the last block. A position that
+    // continues the clock's own count within a host's rounding is replaced by the
+    // count, so that a wobbling host plays the grid of a steady one.
+    HostChange follow (BlockClock& clock, int numSamples) noexcept;
 
-    // The step that sample `sampleIndex` of the block lies in.
+    // The step that sample `sampleIndex` of the block lies in: the host's position
+    // moves at its own tempo, even where the clock holds the step length at its range's end.
     int64_t stepAt (const BlockClock& clock, int sampleIndex) const noexcept
     {
         if (clock.synced)
-            return stepContaining (sampleIndex * clock.beatsPerSample + clock.ppq, clock.stepBeats);
+            return stepContaining (sampleIndex * clock.hostBeatsPerSample + clock.ppq, clock.stepBeats);
 
         return (int64_t) ((double) freeCounter / clock.freeStep);
     }
-    bool isNewStep (int64_t step) const noexcept { return step != currentStep; }
-    void enterStep (int64_t step) noexcept;
+
+    // A step the clock has left behind comes back only through a host position told a
+    // little behind its count (one beyond rounding, or with a new tempo); its boundary
+    // has fired already. A jump forgets the step, and a new step length starts afresh.
+    bool isNewStep (const BlockClock& clock, int64_t step) const noexcept
+    {
+        if (step == currentStep)
+            return false;
+        const bool steppedBack = clock.synced && currentStep != noStep
+                                 && juce::exactlyEqual (clock.stepBeats, currentStepBeats) && step < currentStep;
+        return ! steppedBack;
+    }
+    void enterStep (const BlockClock& clock, int64_t step) noexcept;
 
     // Claims the step the block starts in, so that its first sample is no boundary.
     // Returns how many samples of the step have already passed.
@@ -89,8 +111,10 @@ public:
 private:
     double sampleRate = 48000.0;
     int64_t currentStep = noStep;
+    double currentStepBeats = 0.0;
     int64_t freeCounter = 0;
     int64_t samplesSinceStep = 0;
     bool wasSynced = false;
     double expectedPpq = -1.0e9;
+    double expectedHostBeatsPerSample = 0.0;
 };

@@ -6,8 +6,10 @@
 
 // The host's tempo, beat position and playing flag for each block. A VST3
 // host tells them with every block. An LV2 host sends them only when its
-// transport starts, stops, jumps or changes tempo; there the position last
-// told runs on by itself until the host tells a new one.
+// transport starts, stops, jumps or changes tempo, and the framework's LV2
+// wrapper (as patched in patches/juce) runs the position on in between. Where a
+// play head tells nothing for a block, the position last told runs on here by
+// itself until the host tells a new one.
 class HostTransport
 {
 public:

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace plinket::test;
 
@@ -375,36 +376,50 @@ TEST (StepClock, AskingForTheStepLeavesTheFreeRunningClockAlone)
     EXPECT_EQ (boundaries, arithmetic (0, 6000, 4));
 }
 
-TEST (StepClock, TellsTransportStartsAndJumps)
+// What the clock makes of each block's position: a start, a jump, or the transport
+// playing on. A position within a host's rounding of the clock's count plays on from
+// the count, unless the host tells a new tempo with it.
+TEST (StepClock, TellsTransportStartsAndJumpsAndKeepsItsCountThroughRounding)
 {
     using Change = StepClock::HostChange;
     constexpr int blockSize = 480;
-    constexpr double beatsPerSample = 120.0 / (rigSampleRate * 60.0);
-    constexpr double block = blockSize * beatsPerSample;
+    constexpr double tick = 1.0 / 1920.0;
+    const auto samples = [] (double count, double bpm) { return count * bpm / (rigSampleRate * 60.0); };
 
     struct Block
     {
+        const char* what;
         bool playing;
-        double ppq;
+        double bpm;
+        std::optional<double> at; // else the clock's count, off by `offBy` beats
+        double offBy;
         Change expected;
+        bool keepsCount;
     };
     const Block blocks[]{
-        { false, 0.0, Change::none },
-        { true, 1.0, Change::started },
-        { true, 1.0 + block, Change::none },
-        { true, 1.0 + 2 * block + 60 * beatsPerSample, Change::none }, // a host's rounding
-        { true, 1.0 + 3 * block + 130 * beatsPerSample, Change::jumped },
-        { true, 8.0, Change::jumped },
-        { false, 8.0, Change::none },
-        { true, 8.0, Change::started },
+        { "stopped", false, 120.0, 0.0, 0.0, Change::none, false },
+        { "started", true, 120.0, 1.0, 0.0, Change::started, false },
+        { "on the count", true, 120.0, std::nullopt, 0.0, Change::none, false },
+        { "a tick ahead", true, 120.0, std::nullopt, tick, Change::none, true },
+        { "a tick and a half behind", true, 120.0, std::nullopt, -1.5 * tick, Change::none, true },
+        { "a tick ahead at a new tempo", true, 100.0, std::nullopt, tick, Change::none, false },
+        { "60 samples ahead", true, 100.0, std::nullopt, samples (60, 100.0), Change::none, false },
+        { "130 samples ahead", true, 100.0, std::nullopt, samples (130, 100.0), Change::jumped, false },
+        { "relocated", true, 100.0, 8.0, 0.0, Change::jumped, false },
+        { "stopped again", false, 100.0, 8.0, 0.0, Change::none, false },
+        { "started again", true, 100.0, 8.0, 0.0, Change::started, false },
     };
 
     StepClock clock;
     clock.prepare (rigSampleRate);
-    for (size_t i = 0; i < std::size (blocks); ++i)
+    double count = 0.0;
+    for (const auto& b : blocks)
     {
-        const auto blockClock = clock.forBlock (120.0, blocks[i].ppq, blocks[i].playing, StepRate::eighth,
-                                                TriggerPattern::dice, SliceLength::automatic);
-        EXPECT_EQ (clock.follow (blockClock, blockSize), blocks[i].expected) << "block " << i;
+        const double told = b.at.value_or (count + b.offBy);
+        auto blockClock =
+            clock.forBlock (b.bpm, told, b.playing, StepRate::eighth, TriggerPattern::dice, SliceLength::automatic);
+        EXPECT_EQ (clock.follow (blockClock, blockSize), b.expected) << b.what;
+        EXPECT_DOUBLE_EQ (blockClock.ppq, b.keepsCount ? count : told) << b.what;
+        count = blockClock.ppq + samples (blockSize, b.bpm);
     }
 }

@@ -2,8 +2,10 @@
 
 #include "host/LilvHost.h"
 #include "support/HostedPlugin.h"
+#include "support/ReadPositionProbe.h"
 
-#include <cmath>
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,48 +25,100 @@ inline const char* pluginUri()
     return PLINKET_LV2_URI;
 }
 
-// Stereo audio, channel by channel.
-struct Stereo
+using test::jumpsBack;
+using test::probe;
+using test::recordedAt;
+using test::Stereo;
+using test::unmatchedStarts;
+
+// A setting, by LV2 parameter id in its own units and by VST3 parameter name
+// normalised; for a parameter that runs from 0 to 1 the two are the same.
+struct Setting
 {
-    std::vector<float> left, right;
-    int size() const { return (int) left.size(); }
+    const char* id;
+    const char* name;
+    float plain;
+    float normalised = plain;
 };
 
-// A slow quadrature pair (sine left, cosine right) whose angle says when each
-// sample was recorded, whatever gain both sides share; one turn is longer
-// than any render.
-constexpr double probePeriod = 20.0 * sampleRate;
-constexpr float probeLevel = 0.25f;
-
-inline Stereo probe (int length)
+// The session both formats are told: 100 BPM from the start, 150 BPM from about 2 s, and a loop
+// jump back to the second quarter note at about 4 s. Each change happens at
+// the start of the first block from its moment on.
+struct Session
 {
-    Stereo audio{ std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
-    for (int i = 0; i < length; ++i)
+    double bpm = 100.0;
+    double quarterNotes = 0.0;
+    bool tempoChanged = false, jumped = false;
+
+    // Returns true when the host tells the plug-in something new at this block.
+    bool beforeBlock (int start)
     {
-        const auto angle = 2.0 * M_PI * i / probePeriod;
-        audio.left[(size_t) i] = probeLevel * (float) std::sin (angle);
-        audio.right[(size_t) i] = probeLevel * (float) std::cos (angle);
+        if (! tempoChanged && start >= 2 * (int) sampleRate)
+        {
+            bpm = 150.0;
+            tempoChanged = true;
+            return true;
+        }
+        if (! jumped && start >= 4 * (int) sampleRate)
+        {
+            quarterNotes = 2.0;
+            jumped = true;
+            return true;
+        }
+        return start == 0;
     }
+
+    void afterBlock (int count) { quarterNotes += count * bpm / (60.0 * sampleRate); }
+};
+
+// A VST3 host tells the whole position with every block.
+class EveryBlockPlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit EveryBlockPlayHead (const Session& s) : session (s) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (session.bpm);
+        info.setPpqPosition (session.quarterNotes);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+private:
+    const Session& session;
+};
+
+// The session through the VST3 in blocks of the sizes given, cycling, told the
+// whole position with every block.
+inline Stereo renderVst3 (const std::vector<Setting>& settings, const std::vector<int>& blockSizes, int length)
+{
+    test::HostedPlugin plugin (test::BundleFormat::vst3, sampleRate, maxBlock);
+    if (! plugin)
+        return {};
+    Session session;
+    EveryBlockPlayHead playHead (session);
+    plugin->setPlayHead (&playHead);
+    plugin->prepareToPlay (sampleRate, maxBlock);
+    for (const auto& s : settings)
+        test::findParameter (*plugin, s.name)->setValue (s.normalised);
+
+    auto audio = probe (length);
+    juce::MidiBuffer midi;
+    size_t n = 0;
+    for (int start = 0; start < length;)
+    {
+        const int count = std::min (blockSizes[n++ % blockSizes.size()], length - start);
+        session.beforeBlock (start);
+        float* channels[] = { audio.left.data() + start, audio.right.data() + start };
+        juce::AudioBuffer<float> block (channels, 2, count);
+        plugin->processBlock (block, midi);
+        session.afterBlock (count);
+        start += count;
+    }
+    plugin->releaseResources();
     return audio;
-}
-
-// The input sample each output sample was recorded at.
-inline double recordedAt (const Stereo& audio, int i)
-{
-    auto angle = std::atan2 ((double) audio.left[(size_t) i], (double) audio.right[(size_t) i]);
-    if (angle < 0.0)
-        angle += 2.0 * M_PI;
-    return angle / (2.0 * M_PI) * probePeriod;
-}
-
-// The samples at which the output jumps back to earlier input: repeat starts.
-inline std::vector<int> jumpsBack (const Stereo& audio)
-{
-    std::vector<int> jumps;
-    for (int i = 1; i < audio.size(); ++i)
-        if (recordedAt (audio, i) < recordedAt (audio, i - 1) - 100.0)
-            jumps.push_back (i);
-    return jumps;
 }
 
 // Runs `audio` through the instance in blocks of the sizes given, cycling;

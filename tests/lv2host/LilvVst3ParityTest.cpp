@@ -17,64 +17,6 @@ constexpr int renderLength = 6 * (int) sampleRate;
 // added up and told.
 const std::vector<int> blockSizes{ 450, 225, 900 };
 
-// The session: 100 BPM from the start, 150 BPM from about 2 s, and a loop
-// jump back to the second quarter note at about 4 s. Each change happens at
-// the start of the first block from its moment on.
-struct Transport
-{
-    double bpm = 100.0;
-    double quarterNotes = 0.0;
-    bool tempoChanged = false, jumped = false;
-
-    // Returns true when the host tells the plug-in something new at this block.
-    bool beforeBlock (int start)
-    {
-        if (! tempoChanged && start >= 2 * (int) sampleRate)
-        {
-            bpm = 150.0;
-            tempoChanged = true;
-            return true;
-        }
-        if (! jumped && start >= 4 * (int) sampleRate)
-        {
-            quarterNotes = 2.0;
-            jumped = true;
-            return true;
-        }
-        return start == 0;
-    }
-
-    void afterBlock (int count) { quarterNotes += count * bpm / (60.0 * sampleRate); }
-};
-
-// A VST3 host tells the whole position with every block.
-class EveryBlockPlayHead : public juce::AudioPlayHead
-{
-public:
-    explicit EveryBlockPlayHead (const Transport& t) : transport (t) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (transport.bpm);
-        info.setPpqPosition (transport.quarterNotes);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-private:
-    const Transport& transport;
-};
-
-// Settings by LV2 parameter id and VST3 parameter name; every one runs from 0
-// to 1, so the plain value is the normalised one.
-struct Setting
-{
-    const char* id;
-    const char* name;
-    float value;
-};
-
 struct ParityCase
 {
     const char* name;
@@ -103,54 +45,25 @@ Stereo renderLv2 (const ParityCase& c)
     if (! plugin)
         return {};
     for (const auto& s : c.settings)
-        plugin.setParameter (s.id, s.value);
+        plugin.setParameter (s.id, s.plain);
 
-    Transport transport;
+    Session session;
     auto audio = probe (renderLength);
     size_t n = 0;
     for (int start = 0; start < renderLength;)
     {
         const int count = std::min (blockSizes[n++ % blockSizes.size()], renderLength - start);
-        if (transport.beforeBlock (start))
+        if (session.beforeBlock (start))
         {
             // Told like Ardour, in a block of no samples of its own.
             plugin.tellPosition (
-                lv2host::TimePosition::likeArdour (start, true, transport.quarterNotes, (float) transport.bpm));
+                lv2host::TimePosition::likeArdour (start, true, session.quarterNotes, (float) session.bpm));
             plugin.run (nullptr, nullptr, 0);
         }
         plugin.run (audio.left.data() + start, audio.right.data() + start, count);
-        transport.afterBlock (count);
+        session.afterBlock (count);
         start += count;
     }
-    return audio;
-}
-
-Stereo renderVst3 (const ParityCase& c)
-{
-    HostedPlugin plugin (BundleFormat::vst3, sampleRate, maxBlock);
-    if (! plugin)
-        return {};
-    Transport transport;
-    EveryBlockPlayHead playHead (transport);
-    plugin->setPlayHead (&playHead);
-    plugin->prepareToPlay (sampleRate, maxBlock);
-    for (const auto& s : c.settings)
-        findParameter (*plugin, s.name)->setValue (s.value);
-
-    auto audio = probe (renderLength);
-    juce::MidiBuffer midi;
-    size_t n = 0;
-    for (int start = 0; start < renderLength;)
-    {
-        const int count = std::min (blockSizes[n++ % blockSizes.size()], renderLength - start);
-        transport.beforeBlock (start);
-        float* channels[] = { audio.left.data() + start, audio.right.data() + start };
-        juce::AudioBuffer<float> block (channels, 2, count);
-        plugin->processBlock (block, midi);
-        transport.afterBlock (count);
-        start += count;
-    }
-    plugin->releaseResources();
     return audio;
 }
 
@@ -197,7 +110,7 @@ void restoreVst3PluginState (juce::AudioPluginInstance& vst3, const juce::Memory
 TEST_P (LilvVst3Parity, RendersTheVST3SampleForSample)
 {
     const auto lv2 = renderLv2 (GetParam());
-    const auto vst3 = renderVst3 (GetParam());
+    const auto vst3 = renderVst3 (GetParam().settings, blockSizes, renderLength);
     ASSERT_EQ (lv2.size(), renderLength);
     ASSERT_EQ (vst3.size(), renderLength);
     EXPECT_FALSE (jumpsBack (vst3).empty()) << "the settings never repeat";
@@ -217,7 +130,7 @@ TEST (LilvState, CrossesBetweenTheLV2AndTheVST3BothWays)
     lv2host::Instance lv2 (world, pluginUri(), sampleRate, maxBlock);
     ASSERT_TRUE (lv2);
     for (const auto& s : settings)
-        lv2.setParameter (s.id, s.value);
+        lv2.setParameter (s.id, s.plain);
     float silence[64]{};
     lv2.run (silence, silence, 64);
     juce::MemoryBlock lv2Blob;
@@ -227,12 +140,12 @@ TEST (LilvState, CrossesBetweenTheLV2AndTheVST3BothWays)
     ASSERT_TRUE (vst3);
     restoreVst3PluginState (*vst3, lv2Blob);
     for (const auto& s : settings)
-        EXPECT_NEAR (findParameter (*vst3, s.name)->getValue(), s.value, 1.0e-6f) << s.name << " in the VST3";
+        EXPECT_NEAR (findParameter (*vst3, s.name)->getValue(), s.normalised, 1.0e-6f) << s.name << " in the VST3";
 
     // VST3 to LV2: a fresh LV2 instance opens the VST3's state with its values.
     HostedPlugin source (BundleFormat::vst3, sampleRate, maxBlock);
     for (const auto& s : settings)
-        findParameter (*source, s.name)->setValue (1.0f - s.value);
+        findParameter (*source, s.name)->setValue (1.0f - s.normalised);
     const auto vst3Blob = vst3PluginState (*source);
     ASSERT_GT (vst3Blob.getSize(), 0u);
 
@@ -241,5 +154,5 @@ TEST (LilvState, CrossesBetweenTheLV2AndTheVST3BothWays)
     ASSERT_TRUE (fresh.restorePluginStateString (vst3Blob.toBase64Encoding().toStdString()));
     fresh.run (silence, silence, 64);
     for (const auto& s : settings)
-        EXPECT_NEAR (fresh.notifiedValues().at (s.id), 1.0f - s.value, 1.0e-6f) << s.id << " in the LV2";
+        EXPECT_NEAR (fresh.notifiedValues().at (s.id), 1.0f - s.plain, 1.0e-6f) << s.id << " in the LV2";
 }

@@ -212,12 +212,19 @@ private:
             playHead.ppq = std::max (0.0, std::floor (playHead.ppq) - 4.0 * (1 + random.nextInt (4)));
             lastAction = "loop back";
         }
-        else if (roll < 430)
+        else if (roll < 425)
         {
             // Now and then beyond the range the clock follows, where it holds the tempo at the range's end.
-            playHead.bpm =
-                random.nextInt (4) == 0 ? 900.0 + 400.0 * random.nextDouble() : 40.0 + 200.0 * random.nextDouble();
+            const int range = random.nextInt (8);
+            playHead.bpm = range == 0   ? 900.0 + 400.0 * random.nextDouble()
+                           : range == 1 ? 1.0 + 4.0 * random.nextDouble()
+                                        : 40.0 + 200.0 * random.nextDouble();
             lastAction = "change tempo";
+        }
+        else if (roll < 430)
+        {
+            playHead.ppq = std::round (playHead.ppq * 1920.0) / 1920.0;
+            lastAction = "round the position to a tick, as hosts that count ticks tell it";
         }
         else if (roll < 435)
         {

@@ -9,6 +9,7 @@
 #include <lv2/time/time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -64,6 +65,12 @@ TimePosition TimePosition::likeArdour (std::int64_t frame, bool rolling, double 
     position.beatsPerBar = (float) beatsPerBar;
     position.beatsPerMinute = bpm;
     return position;
+}
+
+TimePosition TimePosition::likeArdourInTicks (std::int64_t frame, bool rolling, double quarterNotes, float bpm)
+{
+    constexpr double ticksPerBeat = 1920.0;
+    return likeArdour (frame, rolling, std::round (quarterNotes * ticksPerBeat) / ticksPerBeat, bpm);
 }
 
 TimePosition TimePosition::withBeat (std::int64_t frame, bool rolling, double quarterNotes, float bpm)

@@ -51,6 +51,9 @@ struct TimePosition
     // the bar and the beat within it, never time:beat.
     static TimePosition likeArdour (std::int64_t frame, bool rolling, double quarterNotes, float bpm,
                                     int beatsPerBar = 4);
+    // What Ardour 7 sends: as likeArdour, with the beat within the bar in whole
+    // ticks of 1/1920 beat, the nearest to the transport's position.
+    static TimePosition likeArdourInTicks (std::int64_t frame, bool rolling, double quarterNotes, float bpm);
     // What a host that counts beats sends: time:beat besides the bar.
     static TimePosition withBeat (std::int64_t frame, bool rolling, double quarterNotes, float bpm);
 };
