@@ -30,7 +30,12 @@ BlockClock StepClock::forBlock (double bpm, double ppq, bool isPlaying, StepRate
     clock.stepBeats = stepBeatsOf (rate, pattern);
 
     clock.beatsPerSample = bpm / (sampleRate * 60.0);
-    clock.hostBeatsPerSample = std::isfinite (hostBpm) ? hostBpm / (sampleRate * 60.0) : clock.beatsPerSample;
+    // No host plays faster than this; a damaged tempo beyond it would carry the
+    // positions within a block past any step number.
+    constexpr double fastestHostTempo = 1.0e6;
+    clock.hostBeatsPerSample = std::isfinite (hostBpm)
+                                   ? std::clamp (hostBpm, 0.0, fastestHostTempo) / (sampleRate * 60.0)
+                                   : clock.beatsPerSample;
     const double syncStep = (60.0 / bpm) * clock.stepBeats * sampleRate;
     clock.freeStep = sampleRate * freeRunningStepSeconds (rate, pattern);
     clock.stepSamples = clock.synced ? syncStep : clock.freeStep;
