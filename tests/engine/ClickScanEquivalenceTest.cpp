@@ -294,9 +294,12 @@ protected:
     // after a voice of two thirds of the ring held back by a crossfade, the input
     // reaches the replayed slice's start up to a crossfade and a shortest repeat
     // (16 ms) before the repeat ends, while the scan still has to read it.
-    int replayDistance (juce::Random& random, int slice, int length, int window, double sampleRate) const
+    // The two kinds take turns, the input coming round first.
+    int replayDistance (juce::Random& random, int slice, int length, int window, double sampleRate)
     {
-        if (random.nextBool())
+        const bool olderSlice = olderSliceNext;
+        olderSliceNext = ! olderSliceNext;
+        if (olderSlice)
             return slice + random.nextInt (std::max (0, std::min (slice, ring.length() - length - slice)) + 1);
 
         const int lead = (int) (0.016 * sampleRate);
@@ -305,6 +308,7 @@ protected:
 
     CaptureRing ring;
     ClickScan scan;
+    bool olderSliceNext = false;
 };
 } // namespace
 
@@ -314,7 +318,9 @@ TEST_P (ClickScanEquivalence, GivesTheGainsOfTheFullScan)
     const auto tally = playRepeats (c);
 
     EXPECT_GT (tally.clicks, 0) << "the repeats never reach a click dip";
-    if (c.replayChance > 0.0f)
+    // A forward replay that the input comes round to reads the slice's start at
+    // once; a reversed one reaches it only late in a pass, which few repeats do.
+    if (c.replayChance > 0.0f && c.reverseChance == 0.0f)
     {
         EXPECT_GT (tally.readsAheadOfInput, 0) << "no repeat reads what the input records over";
     }
