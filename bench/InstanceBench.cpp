@@ -98,14 +98,19 @@ void idleAfterJump (benchmark::State& state, double rate, bool releaseMidRepeat)
 const int registered = []
 {
     for (const double rate : rates)
-        benchmark::RegisterBenchmark (("memory per instance/" + std::to_string ((int) rate)).c_str(),
+    {
+        std::string name ("memory per instance/");
+        name += std::to_string ((int) rate);
+        benchmark::RegisterBenchmark (name.c_str(),
                                       [rate] (benchmark::State& state) { memoryPerInstance (state, rate); })
             ->Iterations (1)
             ->Unit (benchmark::kMillisecond);
+    }
 
     for (const double rate : { 48000.0, 192000.0 })
     {
-        const auto hertz = "/" + std::to_string ((int) rate);
+        std::string hertz ("/");
+        hertz += std::to_string ((int) rate);
         benchmark::RegisterBenchmark (("idle after a transport jump" + hertz).c_str(),
                                       [rate] (benchmark::State& state) { idleAfterJump (state, rate, false); })
             ->Iterations (20)

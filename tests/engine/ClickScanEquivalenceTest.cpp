@@ -249,10 +249,10 @@ protected:
         {
             const double step = c.stepBeats[(size_t) random.nextInt ((int) c.stepBeats.size())];
             const int slice = ring.sliceFor (step * 60.0 / c.bpm * c.sampleRate);
-            const int length = std::max (4, (int) (slice * between (random, 0.02, 2.0)));
+            const int repeatLength = std::max (4, (int) (slice * between (random, 0.02, 2.0)));
             const bool replay = random.nextFloat() < c.replayChance;
-            const int back = replay ? replayDistance (random, slice, length, window, c.sampleRate) : slice + 1;
-            const ClickScan::Repeat repeat{ .length = length,
+            const int back = replay ? replayDistance (random, slice, repeatLength, window, c.sampleRate) : slice + 1;
+            const ClickScan::Repeat repeat{ .length = repeatLength,
                                             .rate = between (random, c.slowestRate, c.fastestRate),
                                             .slice = { .start = (ring.writePosition() - back + ring.length())
                                                                 % ring.length(),
@@ -320,7 +320,7 @@ TEST_P (ClickScanEquivalence, GivesTheGainsOfTheFullScan)
     EXPECT_GT (tally.clicks, 0) << "the repeats never reach a click dip";
     // A forward replay that the input comes round to reads the slice's start at
     // once; a reversed one reaches it only late in a pass, which few repeats do.
-    if (c.replayChance > 0.0f && c.reverseChance == 0.0f)
+    if (c.replayChance > 0.0f && c.reverseChance <= 0.0f)
     {
         EXPECT_GT (tally.readsAheadOfInput, 0) << "no repeat reads what the input records over";
     }
