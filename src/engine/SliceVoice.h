@@ -70,6 +70,9 @@ public:
     void release() noexcept;
     void releaseWithTail() noexcept;
 
+    // Whether the click scan still keeps what the input records over.
+    bool keepsRecordedOver() const noexcept { return clickScan.isActive(); }
+
     // Called before the input records over a ring position.
     void holdBeforeOverwriting (int position) noexcept { clickScan.holdBeforeOverwriting (ring, position); }
 

@@ -26,6 +26,16 @@ float decibelsToGain (float decibels) noexcept
 }
 } // namespace
 
+float PlinketAudioProcessor::GainOfDecibels::operator() (float decibels) noexcept
+{
+    if (! juce::exactlyEqual (decibels, lastDecibels))
+    {
+        lastDecibels = decibels;
+        lastGain = decibelsToGain (decibels);
+    }
+    return lastGain;
+}
+
 void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     currentSampleRate = sampleRate > lowestMeantSampleRate ? sampleRate : usualSampleRate;
@@ -137,7 +147,7 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
     const float mixTarget = juce::jlimit (0.0f, 1.0f, getParameterValue (ParameterKey::mix));
-    const float gainTarget = decibelsToGain (getParameterValue (ParameterKey::gain));
+    const float gainTarget = gainOfDecibels (getParameterValue (ParameterKey::gain));
 
     for (int offset = 0; offset < numSamples; offset += maxBlockSize)
     {
@@ -198,6 +208,15 @@ void PlinketAudioProcessor::processChunk (float* left, float* right, int count, 
     const float bypassGoal = bypassOn ? 1.0f : 0.0f;
     const float bypassStep = bypassOn ? bypassRampStep : -bypassRampStep;
 
+    if (juce::exactlyEqual (smoothedMix, mixTarget) && juce::exactlyEqual (smoothedGain, gainTarget)
+        && juce::exactlyEqual (bypassMix, bypassGoal))
+    {
+        blendSettled (left, dryLeft, count);
+        if (right != nullptr)
+            blendSettled (right, dryRight, count);
+        return;
+    }
+
     for (int k = 0; k < count; ++k)
     {
         smoothedMix = controlSmoothing::towards (smoothedMix, mixTarget, smoothingCoeff);
@@ -216,4 +235,18 @@ void PlinketAudioProcessor::processChunk (float* left, float* right, int count, 
             right[k] = yRight + (dryRight[k] - yRight) * bypassMix;
         }
     }
+}
+
+// With the mix, the gain and the bypass at rest, each sample is blended as the
+// gliding loop would blend it, in passes without a branch, and the clipper looks
+// only at runs that reach its knee.
+void PlinketAudioProcessor::blendSettled (float* wet, const float* dry, int count) const noexcept
+{
+    for (int k = 0; k < count; ++k)
+        wet[k] = ((wet[k] - dry[k]) * smoothedMix + dry[k]) * smoothedGain;
+
+    softClipRun (wet, count);
+
+    for (int k = 0; k < count; ++k)
+        wet[k] += (dry[k] - wet[k]) * bypassMix;
 }
