@@ -2,6 +2,8 @@
 
 #include "EngineTiming.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -24,6 +26,7 @@ public:
         lowAtRest = smoothingFor (lowPassOpen);
         highAtRest = smoothingFor (highPassOpen);
         handOverLength = engineTiming::shortestFadeLength (sampleRate);
+        sweptEnvelope = noEnvelope;
     }
 
     void reset() noexcept
@@ -64,13 +67,11 @@ public:
         const float inLeft = left, inRight = right;
         if (side != Side::off)
         {
-            const double filter = amount;
-            const double cutoff = filter < 0.0 ? lowPassOpen * std::pow (0.015, -filter * envelope)
-                                               : highPassOpen * std::pow (100.0, filter * envelope);
+            const float smoothing = sweptSmoothing (amount);
             if (side == Side::low)
-                low.lowPass (left, right, smoothingFor (cutoff));
+                low.lowPass (left, right, smoothing);
             else
-                high.highPass (left, right, smoothingFor (cutoff));
+                high.highPass (left, right, smoothing);
         }
 
         if (handOverLeft > 0)
@@ -111,10 +112,31 @@ private:
 
     static constexpr double lowPassOpen = 20000.0;
     static constexpr double highPassOpen = 20.0;
+    static inline const double lowPassLogRange = std::log (0.015);
+    static inline const double highPassLogRange = std::log (100.0);
 
     float smoothingFor (double cutoff) const noexcept
     {
         return (float) (1.0 - std::exp (-2.0 * std::numbers::pi * cutoff / sampleRate));
+    }
+
+    // The low-pass closes to 0.015 of its open cutoff, the high-pass opens to 100
+    // times its own: the cutoff is the open one times the range raised to the swept
+    // part. An exponential of the range's logarithm takes half the time of a power.
+    // Between voices, and where the envelope has settled, the smoothing is the
+    // one worked out last.
+    float sweptSmoothing (float amount) noexcept
+    {
+        if (juce::exactlyEqual (amount, sweptAmount) && juce::exactlyEqual (envelope, sweptEnvelope))
+            return sweptCoefficient;
+
+        const double filter = amount;
+        const double cutoff = filter < 0.0 ? lowPassOpen * std::exp (-filter * envelope * lowPassLogRange)
+                                           : highPassOpen * std::exp (filter * envelope * highPassLogRange);
+        sweptAmount = amount;
+        sweptEnvelope = envelope;
+        sweptCoefficient = smoothingFor (cutoff);
+        return sweptCoefficient;
     }
 
     void takeOver (Side newSide, float left, float right) noexcept
@@ -158,4 +180,9 @@ private:
     Side side = Side::fromSilence;
     Side leftSide = Side::off;
     int handOverLeft = 0;
+    float sweptAmount = 0.0f;
+    // The envelope never leaves 0 to 1, so this matches none before the first sweep.
+    static constexpr double noEnvelope = -1.0;
+    double sweptEnvelope = noEnvelope;
+    float sweptCoefficient = 0.0f;
 };
