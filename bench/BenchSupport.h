@@ -14,7 +14,7 @@ constexpr double sampleRate = 48000.0;
 
 // Four bars of kick, hats and a bass line at 120 BPM: continuous material with
 // transients, so click scans and repeats have something real to chew on.
-std::vector<float> makeMusicalLoop (int numSamples);
+std::vector<float> makeMusicalLoop (int numSamples, double rate = sampleRate);
 
 using plinket::test::setParameter;
 
@@ -33,11 +33,12 @@ std::vector<Scenario> scenarios();
 class BlockFeeder
 {
 public:
-    BlockFeeder (juce::AudioProcessor& processorToFeed, int blockSize);
+    BlockFeeder (juce::AudioProcessor& processorToFeed, int blockSize, double rate = sampleRate);
 
     void processNextBlock();
     juce::AudioProcessor& processor;
     plinket::test::FakePlayHead transport;
+    const double rate;
 
 private:
     std::vector<float> loop;
