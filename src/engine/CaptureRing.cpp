@@ -1,7 +1,8 @@
 #include "CaptureRing.h"
 
+#include "EngineMath.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 
 void CaptureRing::prepare (int newLength)
@@ -29,21 +30,20 @@ void CaptureRing::clear() noexcept
     wrappedSinceClear = false;
 }
 
-void CaptureRing::recordRun (const float* left, const float* right, int count) noexcept
+float CaptureRing::recordRun (const float* left, const float* right, int count) noexcept
 {
+    float runPeak = 0.0f;
     while (count > 0)
     {
         // Up to the end of the block being recorded into, or of the ring.
         const int blockEnd = std::min ((writePos / blockSize + 1) * blockSize, size);
         const int stretch = std::min (count, blockEnd - writePos);
 
-        float peak = writtenBlockPeak;
-        for (int k = 0; k < stretch; ++k)
-        {
-            leftSamples[(size_t) (writePos + k)] = left[k];
-            rightSamples[(size_t) (writePos + k)] = right[k];
-            peak = std::max ({ peak, std::abs (left[k]), std::abs (right[k]) });
-        }
+        std::copy_n (left, stretch, leftSamples.begin() + writePos);
+        std::copy_n (right, stretch, rightSamples.begin() + writePos);
+        const float stretchPeak = std::max (peakMagnitude (left, stretch), peakMagnitude (right, stretch));
+        runPeak = std::max (runPeak, stretchPeak);
+        float peak = std::max (writtenBlockPeak, stretchPeak);
 
         writePos += stretch;
         left += stretch;
@@ -63,4 +63,5 @@ void CaptureRing::recordRun (const float* left, const float* right, int count) n
             wrappedSinceClear = true;
         }
     }
+    return runPeak;
 }

@@ -189,7 +189,7 @@ void RepeatEngine::restThrough (const BlockClock& clock, float* left, float* rig
     if (! shaping.filterOn())
         repeatFilter.disengage();
 
-    ring.recordRun (left, right != nullptr ? right : left, count);
+    const float peak = ring.recordRun (left, right != nullptr ? right : left, count);
     stepClock.advanceBy (clock, count);
     light.fadeBy (count);
 
@@ -200,7 +200,8 @@ void RepeatEngine::restThrough (const BlockClock& clock, float* left, float* rig
             continue;
         for (int k = 0; k < count; ++k)
             channel[k] = 0.0f + channel[k];
-        softClipRun (channel, count);
+        if (peak > softClipThreshold)
+            softClipRun (channel, count);
     }
 }
 

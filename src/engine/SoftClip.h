@@ -1,6 +1,7 @@
 #pragma once
 
-#include <algorithm>
+#include "EngineMath.h"
+
 #include <cmath>
 
 // Below this magnitude the clipper passes a sample unchanged.
@@ -23,11 +24,7 @@ inline float softClip (float x) noexcept
 // is left as it is after a single pass that looks for its peak.
 inline void softClipRun (float* samples, int count) noexcept
 {
-    float peak = 0.0f;
-    for (int k = 0; k < count; ++k)
-        peak = std::max (peak, std::abs (samples[k]));
-
-    if (peak <= softClipThreshold)
+    if (peakMagnitude (samples, count) <= softClipThreshold)
         return;
 
     for (int k = 0; k < count; ++k)

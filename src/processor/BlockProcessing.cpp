@@ -238,15 +238,24 @@ void PlinketAudioProcessor::processChunk (float* left, float* right, int count, 
 }
 
 // With the mix, the gain and the bypass at rest, each sample is blended as the
-// gliding loop would blend it, in passes without a branch, and the clipper looks
-// only at runs that reach its knee.
+// gliding loop would blend it, without a branch unless the run reaches the
+// clipper's knee: one pass finds the blend's peak, one writes it.
 void PlinketAudioProcessor::blendSettled (float* wet, const float* dry, int count) const noexcept
 {
-    for (int k = 0; k < count; ++k)
-        wet[k] = ((wet[k] - dry[k]) * smoothedMix + dry[k]) * smoothedGain;
+    // In locals, so that writing the samples cannot be thought to change them.
+    const float mix = smoothedMix, gain = smoothedGain, bypass = bypassMix;
+    const auto blended = [=] (float wetSample, float drySample)
+    { return ((wetSample - drySample) * mix + drySample) * gain; };
 
-    softClipRun (wet, count);
+    const auto throughBypass = [=] (float y, float drySample) { return y + (drySample - y) * bypass; };
+
+    if (peakMagnitudeOf (count, [&] (int k) { return blended (wet[k], dry[k]); }) <= softClipThreshold)
+    {
+        for (int k = 0; k < count; ++k)
+            wet[k] = throughBypass (blended (wet[k], dry[k]), dry[k]);
+        return;
+    }
 
     for (int k = 0; k < count; ++k)
-        wet[k] += (dry[k] - wet[k]) * bypassMix;
+        wet[k] = throughBypass (softClip (blended (wet[k], dry[k])), dry[k]);
 }
