@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "engine/SweepFilter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +135,28 @@ void flipFilterAndStop (PlinketAudioProcessor& p)
     setParameter (p, "pk_amount", 0.0f);
 }
 
+// The repeat filter alone, sweeping a low-pass over a voice's progress of a quarter
+// second, sample by sample: the dearest part of a playing voice with a filter.
+void sweepFilterAlone (benchmark::State& state)
+{
+    SweepFilter filter;
+    filter.prepare (sampleRate);
+    filter.reset();
+    const int voiceSamples = (int) (sampleRate / 4.0);
+    int n = 0;
+    for (auto _ : state)
+    {
+        filter.follow ((double) (n % voiceSamples) / voiceSamples);
+        float left = n % 40 < 20 ? 0.5f : -0.5f, right = -left;
+        filter.apply (left, right, -0.8f);
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
+        ++n;
+    }
+    state.counters["ns_per_frame"] =
+        benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void atBothRates (benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgsProduct ({ { 64, 512 }, { 48000, 192000 } });
@@ -159,6 +182,7 @@ const int registered = []
     benchmark::RegisterBenchmark (afterFilterSignFlip.name.toStdString().c_str(), [] (benchmark::State& state)
                                   { plinketScenario (state, afterFilterSignFlip, flipFilterAndStop); })
         ->Apply (atBothRates);
+    benchmark::RegisterBenchmark ("sweep filter alone", sweepFilterAlone);
     return 0;
 }();
 } // namespace
