@@ -72,9 +72,9 @@ double measureBlocks (benchmark::State& state, BlockFeeder& feeder, int blockSiz
     state.counters["ns_per_frame"] =
         benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_factor"] = benchmark::Counter (frames / feeder.rate, benchmark::Counter::kIsRate);
-    const double secondsPerFrame = elapsed.count() / frames;
-    state.counters["core_percent"] = 100.0 * secondsPerFrame * feeder.rate;
-    return secondsPerFrame;
+    state.counters["core_percent"] =
+        benchmark::Counter (frames / feeder.rate / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return elapsed.count() / frames;
 }
 
 // The pass-through's seconds per frame at each block size and rate, from this run; it
