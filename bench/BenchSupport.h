@@ -42,9 +42,9 @@ public:
     void processNextBlock();
     juce::AudioProcessor& processor;
     plinket::test::FakePlayHead transport;
+    const double rate;
 
 private:
-    double rate;
     std::vector<float> loop;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;

@@ -1,5 +1,7 @@
 #include "CaptureRing.h"
 
+#include "EngineMath.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -17,4 +19,40 @@ void CaptureRing::clear() noexcept
     writtenBlockPeak = 0.0f;
     writePos = 0;
     unrecordedEnd = size;
+}
+
+float CaptureRing::recordRun (const float* left, const float* right, int count) noexcept
+{
+    float runPeak = 0.0f;
+    while (count > 0)
+    {
+        // Up to the end of the block being recorded into, or of the ring.
+        const int blockEnd = std::min ((writePos / blockSize + 1) * blockSize, size);
+        const int stretch = std::min (count, blockEnd - writePos);
+
+        std::copy_n (left, stretch, leftSamples.begin() + writePos);
+        std::copy_n (right, stretch, rightSamples.begin() + writePos);
+        const float stretchPeak = std::max (peakMagnitude (left, stretch), peakMagnitude (right, stretch));
+        runPeak = std::max (runPeak, stretchPeak);
+        float peak = std::max (writtenBlockPeak, stretchPeak);
+
+        writePos += stretch;
+        left += stretch;
+        right += stretch;
+        count -= stretch;
+
+        if (writePos == blockEnd)
+        {
+            blockPeaks[(size_t) ((blockEnd - 1) / blockSize)] = peak;
+            peak = 0.0f;
+        }
+        writtenBlockPeak = peak;
+
+        if (writePos >= size)
+        {
+            writePos = 0;
+            unrecordedEnd = 0;
+        }
+    }
+    return runPeak;
 }

@@ -38,6 +38,11 @@ public:
         return written;
     }
 
+    // Records `count` pairs, as that many calls of record() would, and returns the
+    // largest level among them. The bound of the block being recorded into is
+    // carried in a local through each stretch of it.
+    float recordRun (const float* left, const float* right, int count) noexcept;
+
     // How many samples from `start` up to `latest`, both recorded, the ring holds.
     int recordedSince (int start, int latest) const noexcept { return (latest - start + size) % size + 1; }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 // Limits a setting to its range. A NaN from a misbehaving host lands on the lower
@@ -24,6 +27,23 @@ inline double remainderWithin (double position, double length) noexcept
     if (position < 2.0 * length)
         return position - length;
     return std::fmod (position, length);
+}
+
+// The largest magnitude among `count` finite samples, sample k being sampleAt (k).
+// Their magnitudes order as their bits do, and a maximum of integers needs no chain
+// of float comparisons: the loop takes several samples to an instruction.
+template <typename SampleAt>
+float peakMagnitudeOf (int count, SampleAt sampleAt) noexcept
+{
+    std::int32_t largest = 0;
+    for (int k = 0; k < count; ++k)
+        largest = std::max (largest, std::bit_cast<std::int32_t> ((float) sampleAt (k)) & 0x7fffffff);
+    return std::bit_cast<float> (largest);
+}
+
+inline float peakMagnitude (const float* samples, int count) noexcept
+{
+    return peakMagnitudeOf (count, [samples] (int k) { return samples[k]; });
 }
 
 // Rises from 0 at phase 0 to 1 at phase 1 along half a cosine period.

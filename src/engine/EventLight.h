@@ -29,6 +29,16 @@ public:
 
     void fade() noexcept { level *= fadePerSample; }
 
+    // As `samples` calls of fade() would, with the level held in a register; a light
+    // that has gone out stays out.
+    void fadeBy (int samples) noexcept
+    {
+        float faded = level;
+        for (int k = 0; k < samples && faded > 0.0f; ++k)
+            faded *= fadePerSample;
+        level = faded;
+    }
+
     float flash() const noexcept { return level; }
     EventKind kind() const noexcept { return shown; }
 

@@ -115,7 +115,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
 
     const float gateStep = 1.0f / (float) shaping.fadeLength;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto frame = [&] (int i, bool mayStartStep)
     {
         shaping.amounts.advance();
         const float dryL = left[i];
@@ -123,9 +123,9 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
         voice.holdBeforeOverwriting (ring.writePosition());
         const int cur = ring.record (dryL, dryR);
 
-        const auto step = stepClock.stepAt (clock, i);
-        if (stepClock.isNewStep (clock, step))
-            onStepBoundary (clock, step, cur);
+        if (mayStartStep)
+            if (const auto step = stepClock.stepAt (clock, i); stepClock.isNewStep (clock, step))
+                onStepBoundary (clock, step, cur);
 
         float wetL = 0.0f, wetR = 0.0f;
         voice.render (wetL, wetR);
@@ -148,6 +148,60 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
             right[i] = softClip (outR);
 
         light.fade();
+    };
+
+    if (! stepClock.staysInOneStep (clock, numSamples))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            frame (i, true);
+        return;
+    }
+
+    // Only the first sample can start a step; when nothing sounds after it, the rest
+    // of the block is the input, recorded.
+    frame (0, true);
+    if (isResting())
+    {
+        restThrough (clock, left + 1, right != nullptr ? right + 1 : nullptr, numSamples - 1);
+        return;
+    }
+
+    for (int i = 1; i < numSamples; ++i)
+        frame (i, false);
+}
+
+// Nothing plays, fades or rings, the dry signal passes in full and every amount has
+// landed: each sample is the input, and only the ring, the clock and the light move.
+bool RepeatEngine::isResting() const noexcept
+{
+    const bool filterSilent = repeatFilter.isQuiet() || ! (shaping.filterOn() || repeatFilter.isSounding());
+    return ! voice.isActive() && ! voice.isFading() && ! voice.keepsRecordedOver() && filterSilent
+           && juce::exactlyEqual (dryGate, 1.0f) && shaping.amounts.hasLanded() && settings.repeatOn
+           && ! stepEffects.isHeard();
+}
+
+// What the frames of a resting stretch of one step do, a stretch at a time.
+void RepeatEngine::restThrough (const BlockClock& clock, float* left, float* right, int count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    if (! shaping.filterOn())
+        repeatFilter.disengage();
+
+    const float peak = ring.recordRun (left, right != nullptr ? right : left, count);
+    stepClock.advanceBy (clock, count);
+    light.fadeBy (count);
+
+    // The open dry gate adds the silent wet signal, which turns a -0 into +0.
+    for (float* channel : { left, right })
+    {
+        if (channel == nullptr)
+            continue;
+        for (int k = 0; k < count; ++k)
+            channel[k] = 0.0f + channel[k];
+        if (peak > softClipThreshold)
+            softClipRun (channel, count);
     }
 }
 

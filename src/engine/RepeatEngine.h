@@ -55,6 +55,8 @@ public:
 
 private:
     // Frame and triggers (RepeatEngine.cpp, RepeatEngineTriggers.cpp)
+    bool isResting() const noexcept;
+    void restThrough (const BlockClock& clock, float* left, float* right, int count) noexcept;
     void sweepWet (float& wetL, float& wetR) noexcept;
     void moveDryGate (float gateStep) noexcept;
     float throughDryGate (float wet, float dry) const noexcept;

@@ -12,6 +12,7 @@ void Shaping::prepare (double newSampleRate) noexcept
     sampleRate = newSampleRate;
     baseFadeLength = engineTiming::shortestFadeLength (sampleRate);
     fadeLength = baseFadeLength;
+    punchDecay = (float) std::exp (-1.0 / (sampleRate * 0.008));
     amounts.prepare (sampleRate);
 }
 
@@ -26,7 +27,6 @@ void Shaping::follow (const EngineSettings& settings) noexcept
     punchOn = punchAmount > declickPunch::off;
     punchAttack =
         std::max ((int) (sampleRate * 0.001), (int) std::lround ((1.0f - 0.7f * punchAmount) * (float) baseFadeLength));
-    punchDecay = (float) std::exp (-1.0 / (sampleRate * 0.008));
 
     glideOn = engages (settings.glide);
     tapeOn = settings.tape > engagedAbove;
@@ -36,8 +36,12 @@ void Shaping::follow (const EngineSettings& settings) noexcept
 
     const float crushAmount = limited (settings.crush, 0.0f, 1.0f);
     crushOn = crushAmount > engagedAbove;
-    crushStep = 1.0 / (std::pow ((double) crushAmount, 1.5) * 23.0 + 1.0);
-    crushLevels = (float) std::pow (2.0, 11.0 - 7.0 * crushAmount);
+    if (! juce::exactlyEqual (crushAmount, crushFollowed))
+    {
+        crushFollowed = crushAmount;
+        crushStep = 1.0 / (std::pow ((double) crushAmount, 1.5) * 23.0 + 1.0);
+        crushLevels = (float) std::pow (2.0, 11.0 - 7.0 * crushAmount);
+    }
 
     amounts.follow (settings.fade, punchAmount, settings.filter);
 }

@@ -41,6 +41,8 @@ public:
         landed = fade.hasLanded() && punch.hasLanded() && filter.hasLanded();
     }
 
+    bool hasLanded() const noexcept { return landed; }
+
     float fadeAmount() const noexcept { return fade.current(); }
     float punchAmount() const noexcept { return punch.current(); }
     float filterAmount() const noexcept { return filter.current(); }
@@ -84,4 +86,6 @@ struct Shaping
 
 private:
     double sampleRate = 48000.0;
+    // The crush amount the crush constants were worked out for: they cost two powers.
+    float crushFollowed = 0.0f;
 };

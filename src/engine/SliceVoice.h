@@ -70,6 +70,9 @@ public:
     void release() noexcept;
     void releaseWithTail() noexcept;
 
+    // Whether the click scan still keeps what the input records over.
+    bool keepsRecordedOver() const noexcept { return clickScan.isActive(); }
+
     // Called before the input records over a ring position.
     void holdBeforeOverwriting (int position) noexcept { clickScan.holdBeforeOverwriting (ring, position); }
 
@@ -100,12 +103,13 @@ private:
     void startClickScan() noexcept;
     bool inTapeMode() const noexcept { return tape.engaged && ! firstPass; }
     double tapeSpeed() const noexcept;
-    SlicePosition slicePosition() noexcept;
-    float repeatEnvelope() noexcept;
+    // Every sample a voice plays takes these; as calls they cost more than their work.
+    inline SlicePosition slicePosition() noexcept;
+    inline float repeatEnvelope() noexcept;
     void advance (float& wetL, float& wetR, float sL, float sR) noexcept;
 
-    float fadeAcrossVoice() const noexcept;
-    float applyWrapWindow (float& sL, float& sR, double x) const noexcept;
+    inline float fadeAcrossVoice() const noexcept;
+    inline float applyWrapWindow (float& sL, float& sR, double x) const noexcept;
     bool wrapsItsSlice() const noexcept
     {
         return (reading.rate > 1.0 || inTapeMode() || readsPastSliceEnd) && reading.slice.length >= 2;

@@ -65,7 +65,7 @@ public:
         if (clock.synced)
             return stepContaining (sampleIndex * clock.hostBeatsPerSample + clock.ppq, clock.stepBeats);
 
-        return (int64_t) ((double) freeCounter / clock.freeStep);
+        return freeStepOf (clock, freeCounter);
     }
 
     // A step the clock has left behind comes back only through a host position told a
@@ -86,13 +86,36 @@ public:
     double enterCurrentStep (const BlockClock& clock) noexcept;
     void forgetStep() noexcept { currentStep = noStep; }
 
+    // Whether every sample of a block of `numSamples` lies in the step its first
+    // sample lies in, so that only the first can be a boundary. A block's positions
+    // only move forwards, so its two ends tell, and the step number is worked out
+    // once or twice a block instead of at every sample.
+    bool staysInOneStep (const BlockClock& clock, int numSamples) const noexcept
+    {
+        if (clock.synced)
+            return stepAt (clock, 0) == stepAt (clock, numSamples - 1);
+
+        const int64_t lastCount = freeCounter + numSamples - 1;
+        return lastCount <= freeCounterWrap() && freeStepOf (clock, freeCounter) == freeStepOf (clock, lastCount);
+    }
+
     // Moves on by one sample.
     void advance (const BlockClock& clock) noexcept
     {
         ++samplesSinceStep;
 
-        // Wrap after a day so the counter's precision as a double never degrades.
-        if (! clock.synced && ++freeCounter > (int64_t) (sampleRate * 86400.0))
+        if (! clock.synced && ++freeCounter > freeCounterWrap())
+            freeCounter = 0;
+    }
+
+    // Moves on by `numSamples` within a block that stays in one step, as that many
+    // calls of advance() would.
+    void advanceBy (const BlockClock& clock, int numSamples) noexcept
+    {
+        samplesSinceStep += numSamples;
+
+        // Staying in one step, the counter can pass its wrap only with its last sample.
+        if (! clock.synced && (freeCounter += numSamples) > freeCounterWrap())
             freeCounter = 0;
     }
 
@@ -109,6 +132,15 @@ public:
     }
 
 private:
+    // The step the free-running counter is in at `count`.
+    static int64_t freeStepOf (const BlockClock& clock, int64_t count) noexcept
+    {
+        return (int64_t) ((double) count / clock.freeStep);
+    }
+
+    // Wrap after a day so the counter's precision as a double never degrades.
+    int64_t freeCounterWrap() const noexcept { return (int64_t) (sampleRate * 86400.0); }
+
     double sampleRate = 48000.0;
     int64_t currentStep = noStep;
     double currentStepBeats = 0.0;

@@ -2,6 +2,10 @@
 
 #include "EngineTiming.h"
 
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -24,6 +28,8 @@ public:
         lowAtRest = smoothingFor (lowPassOpen);
         highAtRest = smoothingFor (highPassOpen);
         handOverLength = engineTiming::shortestFadeLength (sampleRate);
+        tabulateSmoothing();
+        sweptEnvelope = noEnvelope;
     }
 
     void reset() noexcept
@@ -64,13 +70,11 @@ public:
         const float inLeft = left, inRight = right;
         if (side != Side::off)
         {
-            const double filter = amount;
-            const double cutoff = filter < 0.0 ? lowPassOpen * std::pow (0.015, -filter * envelope)
-                                               : highPassOpen * std::pow (100.0, filter * envelope);
+            const float smoothing = sweptSmoothing (amount);
             if (side == Side::low)
-                low.lowPass (left, right, smoothingFor (cutoff));
+                low.lowPass (left, right, smoothing);
             else
-                high.highPass (left, right, smoothingFor (cutoff));
+                high.highPass (left, right, smoothing);
         }
 
         if (handOverLeft > 0)
@@ -111,10 +115,61 @@ private:
 
     static constexpr double lowPassOpen = 20000.0;
     static constexpr double highPassOpen = 20.0;
+    static inline const double lowPassLogRange = std::log (0.015);
+    static inline const double highPassLogRange = std::log (100.0);
 
     float smoothingFor (double cutoff) const noexcept
     {
         return (float) (1.0 - std::exp (-2.0 * std::numbers::pi * cutoff / sampleRate));
+    }
+
+    // The low-pass closes to 0.015 of its open cutoff, the high-pass opens to 100
+    // times its own: the cutoff's logarithm moves in a straight line with the swept
+    // part, and the smoothing is read from a table over that logarithm. Between
+    // voices, and where the envelope has settled, the smoothing read last is kept.
+    float sweptSmoothing (float amount) noexcept
+    {
+        if (juce::exactlyEqual (amount, sweptAmount) && juce::exactlyEqual (envelope, sweptEnvelope))
+            return sweptCoefficient;
+
+        const double filter = amount;
+        const double logCutoff = filter < 0.0 ? logLowPassOpen - filter * envelope * lowPassLogRange
+                                              : logHighPassOpen + filter * envelope * highPassLogRange;
+        sweptAmount = amount;
+        sweptEnvelope = envelope;
+        sweptCoefficient = (float) tabulatedSmoothing (logCutoff);
+        return sweptCoefficient;
+    }
+
+    // The smoothing and its slope at evenly spaced logarithms of the cutoff, from the
+    // high-pass's open cutoff to the low-pass's. A cubic through the two nearest, with
+    // their slopes, is within 1e-10 of the smoothing itself, so the float rounds to
+    // the same value but for one sweep sample in thousands, and then by one step;
+    // the two exponentials it stands in for cost twice as much.
+    static constexpr int tableIntervals = 512;
+    static inline const double logHighPassOpen = std::log (highPassOpen);
+    static inline const double logLowPassOpen = std::log (lowPassOpen);
+    static inline const double tableStep = (logLowPassOpen - logHighPassOpen) / tableIntervals;
+
+    void tabulateSmoothing() noexcept
+    {
+        for (size_t i = 0; i <= (size_t) tableIntervals; ++i)
+        {
+            const double cutoff = std::exp (logHighPassOpen + (double) i * tableStep);
+            const double remaining = std::exp (-2.0 * std::numbers::pi * cutoff / sampleRate);
+            smoothingTable[i] = 1.0 - remaining;
+            // The slope per table step: d(1 - e^(-kc))/d(log c) = k c e^(-kc).
+            slopeTable[i] = 2.0 * std::numbers::pi * cutoff / sampleRate * remaining * tableStep;
+        }
+    }
+
+    double tabulatedSmoothing (double logCutoff) const noexcept
+    {
+        const double position = (logCutoff - logHighPassOpen) / tableStep;
+        const auto i = (size_t) std::clamp ((int) position, 0, tableIntervals - 1);
+        const double t = position - (double) i, t2 = t * t, t3 = t2 * t;
+        return (2.0 * t3 - 3.0 * t2 + 1.0) * smoothingTable[i] + (t3 - 2.0 * t2 + t) * slopeTable[i]
+               + (3.0 * t2 - 2.0 * t3) * smoothingTable[i + 1] + (t3 - t2) * slopeTable[i + 1];
     }
 
     void takeOver (Side newSide, float left, float right) noexcept
@@ -158,4 +213,10 @@ private:
     Side side = Side::fromSilence;
     Side leftSide = Side::off;
     int handOverLeft = 0;
+    std::array<double, tableIntervals + 1> smoothingTable{}, slopeTable{};
+    float sweptAmount = 0.0f;
+    // The envelope never leaves 0 to 1, so this matches none before the first sweep.
+    static constexpr double noEnvelope = -1.0;
+    double sweptEnvelope = noEnvelope;
+    float sweptCoefficient = 0.0f;
 };

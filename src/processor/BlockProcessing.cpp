@@ -26,6 +26,16 @@ float decibelsToGain (float decibels) noexcept
 }
 } // namespace
 
+float PlinketAudioProcessor::GainOfDecibels::operator() (float decibels) noexcept
+{
+    if (! juce::exactlyEqual (decibels, lastDecibels))
+    {
+        lastDecibels = decibels;
+        lastGain = decibelsToGain (decibels);
+    }
+    return lastGain;
+}
+
 void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     currentSampleRate = sampleRate > lowestMeantSampleRate ? sampleRate : usualSampleRate;
@@ -137,7 +147,7 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
     const float mixTarget = juce::jlimit (0.0f, 1.0f, getParameterValue (ParameterKey::mix));
-    const float gainTarget = decibelsToGain (getParameterValue (ParameterKey::gain));
+    const float gainTarget = gainOfDecibels (getParameterValue (ParameterKey::gain));
 
     for (int offset = 0; offset < numSamples; offset += maxBlockSize)
     {
@@ -198,6 +208,15 @@ void PlinketAudioProcessor::processChunk (float* left, float* right, int count, 
     const float bypassGoal = bypassOn ? 1.0f : 0.0f;
     const float bypassStep = bypassOn ? bypassRampStep : -bypassRampStep;
 
+    if (juce::exactlyEqual (smoothedMix, mixTarget) && juce::exactlyEqual (smoothedGain, gainTarget)
+        && juce::exactlyEqual (bypassMix, bypassGoal))
+    {
+        blendSettled (left, dryLeft, count);
+        if (right != nullptr)
+            blendSettled (right, dryRight, count);
+        return;
+    }
+
     for (int k = 0; k < count; ++k)
     {
         smoothedMix = controlSmoothing::towards (smoothedMix, mixTarget, smoothingCoeff);
@@ -216,4 +235,27 @@ void PlinketAudioProcessor::processChunk (float* left, float* right, int count, 
             right[k] = yRight + (dryRight[k] - yRight) * bypassMix;
         }
     }
+}
+
+// With the mix, the gain and the bypass at rest, each sample is blended as the
+// gliding loop would blend it, without a branch unless the run reaches the
+// clipper's knee: one pass finds the blend's peak, one writes it.
+void PlinketAudioProcessor::blendSettled (float* wet, const float* dry, int count) const noexcept
+{
+    // In locals, so that writing the samples cannot be thought to change them.
+    const float mix = smoothedMix, gain = smoothedGain, bypass = bypassMix;
+    const auto blended = [=] (float wetSample, float drySample)
+    { return ((wetSample - drySample) * mix + drySample) * gain; };
+
+    const auto throughBypass = [=] (float y, float drySample) { return y + (drySample - y) * bypass; };
+
+    if (peakMagnitudeOf (count, [&] (int k) { return blended (wet[k], dry[k]); }) <= softClipThreshold)
+    {
+        for (int k = 0; k < count; ++k)
+            wet[k] = throughBypass (blended (wet[k], dry[k]), dry[k]);
+        return;
+    }
+
+    for (int k = 0; k < count; ++k)
+        wet[k] = throughBypass (softClip (blended (wet[k], dry[k])), dry[k]);
 }

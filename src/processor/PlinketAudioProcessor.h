@@ -70,6 +70,7 @@ private:
     EngineSettings readEngineSettings() const;
     void processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying, float mixTarget,
                        float gainTarget, bool bypassOn);
+    void blendSettled (float* wet, const float* dry, int count) const noexcept;
     void listenWhileBypassed (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     bool isOn (ParameterKey key) const noexcept;
     juce::ValueTree liveTreeFrom (const juce::ValueTree& restored) const;
@@ -108,6 +109,14 @@ private:
     float bypassRampStep = 0.005f;
     float smoothedMix = 1.0f;
     float smoothedGain = 1.0f;
+
+    // The output gain of a setting in decibels, worked out again only when it moves.
+    struct GainOfDecibels
+    {
+        float operator() (float decibels) noexcept;
+        float lastDecibels = 0.0f;
+        float lastGain = 1.0f;
+    } gainOfDecibels;
     float smoothingCoeff = 0.01f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlinketAudioProcessor)

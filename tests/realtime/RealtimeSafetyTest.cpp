@@ -3,6 +3,7 @@
 #include "processor/PlinketAudioProcessor.h"
 #include "support/HostSimulation.h"
 #include "support/PresetParameters.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -401,4 +402,53 @@ TEST (RealtimeSafety, PreparingTakesTheRingAndAtMostTwoMegabytesMore)
         EXPECT_GE (activity.bytesAllocated, ringBytes);
         EXPECT_LE (activity.bytesAllocated, ringBytes + twoMegabytes);
     }
+}
+
+// The wrappers set a host's value and tell the parameter's listeners on the audio
+// thread. A value that is no number is put back to the default there at no cost a
+// normal value does not have, and the listeners hear of the default from the
+// message thread.
+TEST (RealtimeSafety, ANonFiniteValueFromTheHostCostsTheAudioThreadNothingMore)
+{
+    PlinketAudioProcessor processor;
+    auto& parameter = processor.parameterFor (ParameterKey::mix);
+    const auto hostSets = [&parameter] (float value)
+    {
+        AudioThreadActivity activity;
+        std::thread audioThread (
+            [&]
+            {
+                const AudioThreadWatch watch;
+                parameter.setValue (value);
+                parameter.sendValueChangedMessageToListeners (value);
+                activity = watch.activity();
+            });
+        audioThread.join();
+        return activity;
+    };
+
+    struct HeardValue : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float newValue) override { latest = newValue; }
+        void parameterGestureChanged (int, bool) override {}
+        float latest = 0.0f;
+    } heard;
+    parameter.addListener (&heard);
+
+    const float damaged[]{ std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity() };
+    for (const float value : damaged)
+    {
+        SCOPED_TRACE (value);
+        const auto normal = hostSets (0.3f);
+        const auto activity = hostSets (value);
+        EXPECT_EQ (activity.lockAcquisitions, normal.lockAcquisitions);
+        EXPECT_EQ (activity.allocations, normal.allocations);
+        EXPECT_FLOAT_EQ (parameter.getValue(), parameter.getDefaultValue());
+        EXPECT_FLOAT_EQ (processor.getParameterValue (ParameterKey::mix), 1.0f);
+
+        EXPECT_TRUE (plinket::test::runMessagesUntil (
+            [&] { return juce::exactlyEqual (heard.latest, parameter.getDefaultValue()); }));
+    }
+    parameter.removeListener (&heard);
 }
