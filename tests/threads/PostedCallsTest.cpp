@@ -9,12 +9,12 @@
 
 // An LV2 host frees an instance on its own thread while the framework's message
 // thread may be running a call the instance posted (a restore's baseline
-// rebuild): the owner's end must wait for that call and drop the queued ones.
-TEST (PostedCalls, AnOwnerEndingOnAnotherThreadWaitsForTheRunningCallAndDropsTheQueued)
+// rebuild): the owner's end must wait for that call.
+TEST (PostedCalls, AnOwnerEndingOnAnotherThreadWaitsForTheRunningCall)
 {
     auto calls = std::make_unique<PostedCalls>();
     std::atomic<bool> running{ false }, ownerEnding{ false }, finished{ false }, ownerGone{ false };
-    std::atomic<bool> finishedWhenOwnerGone{ false }, queuedCallRan{ false };
+    std::atomic<bool> finishedWhenOwnerGone{ false };
 
     calls->post (
         [&]
@@ -27,7 +27,6 @@ TEST (PostedCalls, AnOwnerEndingOnAnotherThreadWaitsForTheRunningCallAndDropsThe
                 std::this_thread::yield();
             finished = true;
         });
-    calls->post ([&] { queuedCallRan = true; });
 
     std::thread host (
         [&]
@@ -42,8 +41,16 @@ TEST (PostedCalls, AnOwnerEndingOnAnotherThreadWaitsForTheRunningCallAndDropsThe
 
     EXPECT_TRUE (plinket::test::runMessagesUntil ([&] { return ownerGone.load(); }));
     host.join();
-    EXPECT_TRUE (plinket::test::runPostedCalls());
-
     EXPECT_TRUE (finishedWhenOwnerGone);
-    EXPECT_FALSE (queuedCallRan);
+}
+
+TEST (PostedCalls, ACallStillQueuedWhenItsOwnerEndsNeverRuns)
+{
+    auto calls = std::make_unique<PostedCalls>();
+    bool ran = false;
+    calls->post ([&ran] { ran = true; });
+    calls.reset();
+
+    EXPECT_TRUE (plinket::test::runPostedCalls());
+    EXPECT_FALSE (ran);
 }
