@@ -93,17 +93,25 @@ TEST_P (LilvFactoryPreset, SetsWhatThePresetBarLoadsAndRendersAsThoseValues)
     moveEveryParameter (chosen);
     ASSERT_TRUE (chosen.applyPreset (listed->uri));
     chosen.run (nullptr, nullptr, 0);
-    for (const auto& [id, value] : expected)
-        EXPECT_FLOAT_EQ (chosen.notifiedValues().at (id), value) << id;
-    EXPECT_FLOAT_EQ (chosen.notifiedValues().at ("bypass"), 1.0f);
 
     lv2host::Instance setByHand (world, pluginUri(), sampleRate, maxBlock);
     moveEveryParameter (setByHand);
     for (const auto& [id, value] : expected)
         setByHand.setParameter (id, value);
-    setByHand.setParameter ("bypass", 0.0f);
-    chosen.setParameter ("bypass", 0.0f);
+    setByHand.run (nullptr, nullptr, 0);
+    setByHand.askForValues();
+    setByHand.run (nullptr, nullptr, 0);
 
+    // The plug-in holds a value on its parameter's steps, as when the preset bar loads it.
+    for (const auto& [id, value] : expected)
+    {
+        EXPECT_EQ (chosen.notifiedValues().at (id), setByHand.notifiedValues().at (id)) << id;
+        EXPECT_NEAR (chosen.notifiedValues().at (id), value, parameterRow (*findParameterKey (id)).step / 2) << id;
+    }
+    EXPECT_FLOAT_EQ (chosen.notifiedValues().at ("bypass"), 1.0f);
+
+    chosen.setParameter ("bypass", 0.0f);
+    setByHand.setParameter ("bypass", 0.0f);
     const auto fromPreset = render (chosen);
     const auto fromValues = render (setByHand);
     EXPECT_TRUE (fromPreset.left == fromValues.left && fromPreset.right == fromValues.right);
@@ -118,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P (Bank, LilvFactoryPreset,
                                       names.push_back (preset.name);
                                   return names;
                               }()),
-                          [] (const auto& info)
+                          [] (const auto& instance)
                           {
-                              auto name = info.param;
+                              auto name = instance.param;
                               name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
                               return name;
                           });

@@ -55,7 +55,9 @@ std::string floatLiteral (float value)
 {
     char text[32];
     const auto end = std::to_chars (std::begin (text), std::end (text), value).ptr;
-    return "\"" + std::string (text, end) + "\"^^xsd:float";
+    std::string literal (1, '"');
+    literal.append (text, end);
+    return literal + "\"^^xsd:float";
 }
 
 // What loading the preset in the plug-in's preset bar sets: every parameter
