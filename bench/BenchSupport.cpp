@@ -7,9 +7,9 @@
 
 namespace plinket::bench
 {
-std::vector<float> makeMusicalLoop (int numSamples)
+std::vector<float> makeMusicalLoop (int numSamples, double rate)
 {
-    constexpr double beatSamples = sampleRate * 0.5;
+    const double beatSamples = rate * 0.5;
     constexpr double twoPi = 6.283185307179586;
     const double bassNotes[]{ 55.0, 55.0, 65.41, 73.42 };
     juce::Random noise (7);
@@ -21,9 +21,9 @@ std::vector<float> makeMusicalLoop (int numSamples)
         const double inEighth = std::fmod ((double) i, beatSamples * 0.5);
         const auto beat = (int) ((double) i / beatSamples);
 
-        const double kick = std::sin (twoPi * 50.0 * inBeat / sampleRate) * std::exp (-inBeat / (0.08 * sampleRate));
-        const double hat = (noise.nextDouble() * 2.0 - 1.0) * std::exp (-inEighth / (0.01 * sampleRate));
-        const double bass = 0.3 * std::sin (twoPi * bassNotes[beat % 4] * (double) i / sampleRate);
+        const double kick = std::sin (twoPi * 50.0 * inBeat / rate) * std::exp (-inBeat / (0.08 * rate));
+        const double hat = (noise.nextDouble() * 2.0 - 1.0) * std::exp (-inEighth / (0.01 * rate));
+        const double bass = 0.3 * std::sin (twoPi * bassNotes[beat % 4] * (double) i / rate);
 
         loop[(size_t) i] = (float) (0.5 * kick + 0.15 * hat + bass);
     }
@@ -130,13 +130,22 @@ std::vector<Scenario> scenarios()
     return all;
 }
 
-BlockFeeder::BlockFeeder (juce::AudioProcessor& processorToFeed, int blockSize) :
+// Without a trigger the flash decays by the same factor every block; a flash that
+// decayed less was set back to 1 inside the block.
+bool triggeredInBlock (float flashBefore, float flashAfter, int blockSize, double rate)
+{
+    const auto decayPerBlock = (float) std::exp (-blockSize / (rate * 0.06));
+    return flashAfter > flashBefore * decayPerBlock * 1.001f + 1.0e-6f;
+}
+
+BlockFeeder::BlockFeeder (juce::AudioProcessor& processorToFeed, int blockSize, double rateToPlayAt) :
     processor (processorToFeed),
-    loop (makeMusicalLoop ((int) (sampleRate * 8.0))),
+    rate (rateToPlayAt),
+    loop (makeMusicalLoop ((int) (rate * 8.0), rate)),
     buffer (2, blockSize)
 {
     processor.setPlayHead (&transport);
-    processor.prepareToPlay (sampleRate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
 }
 
 void BlockFeeder::processNextBlock()
@@ -150,6 +159,6 @@ void BlockFeeder::processNextBlock()
         position = (position + 1) % loop.size();
     }
     processor.processBlock (buffer, midi);
-    transport.advance (blockSize, sampleRate);
+    transport.advance (blockSize, rate);
 }
 } // namespace plinket::bench

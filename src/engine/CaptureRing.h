@@ -7,7 +7,8 @@
 
 // The last ten seconds of input, which every voice reads, with a bound on the level
 // of each block of 64 samples so that a repeat's peak can be found without reading
-// all of it.
+// all of it. What was recorded before a clear reads as silence, though it is never
+// zeroed: a host may clear on the audio thread, and then waits for nothing.
 class CaptureRing
 {
 public:
@@ -31,7 +32,7 @@ public:
         if (++writePos >= size)
         {
             writePos = 0;
-            wrappedSinceClear = true;
+            unrecordedEnd = 0;
         }
 
         return written;
@@ -81,17 +82,17 @@ public:
         const int i1 = i0 + 1 == size ? 0 : i0 + 1;
         const auto frac = (float) (wrappedIndex - i0);
 
-        sL = (1.0f - frac) * leftSamples[(size_t) i0] + frac * leftSamples[(size_t) i1];
-        sR = (1.0f - frac) * rightSamples[(size_t) i0] + frac * rightSamples[(size_t) i1];
+        sL = (1.0f - frac) * leftAt ((size_t) i0) + frac * leftAt ((size_t) i1);
+        sR = (1.0f - frac) * rightAt ((size_t) i0) + frac * rightAt ((size_t) i1);
     }
 
-    float leftAt (size_t index) const noexcept { return leftSamples[index]; }
-    float rightAt (size_t index) const noexcept { return rightSamples[index]; }
+    float leftAt (size_t index) const noexcept { return holdsRecording (index) ? leftSamples[index] : 0.0f; }
+    float rightAt (size_t index) const noexcept { return holdsRecording (index) ? rightSamples[index] : 0.0f; }
 
     // The level of a recorded pair.
     float levelAt (size_t index) const noexcept
     {
-        return std::max (std::abs (leftSamples[index]), std::abs (rightSamples[index]));
+        return std::max (std::abs (leftAt (index)), std::abs (rightAt (index)));
     }
 
     int blockCount() const noexcept { return (int) blockPeaks.size(); }
@@ -102,11 +103,27 @@ public:
     float blockBound (int block) const noexcept
     {
         const bool recording = block == writePos / blockSize && writePos % blockSize != 0;
-        const float bound = blockPeaks[(size_t) block];
+        const auto firstInBlock = (size_t) (block * blockSize);
+        const auto lastInBlock = (size_t) std::min (size, (block + 1) * blockSize) - 1;
+        const float bound = holdsRecording (recording ? lastInBlock : firstInBlock) ? blockPeaks[(size_t) block] : 0.0f;
         return recording ? std::max (bound, writtenBlockPeak) : bound;
     }
 
+    // A bound on the levels recorded in a run of blocks, looser than theirs where
+    // they hold nothing recorded since the last clear.
+    float boundOverBlocks (int firstBlock, int endBlock) const noexcept
+    {
+        const int recordingBlock = writePos / blockSize;
+        float bound = recordingBlock >= firstBlock && recordingBlock < endBlock ? writtenBlockPeak : 0.0f;
+        for (auto block = (size_t) firstBlock; block < (size_t) endBlock; ++block)
+            bound = blockPeaks[block] > bound ? blockPeaks[block] : bound;
+        return bound;
+    }
+
 private:
+    // Whether a position was recorded since the last clear.
+    bool holdsRecording (size_t index) const noexcept { return (int) index < writePos || (int) index >= unrecordedEnd; }
+
     // A block's bound is renewed when the block has been recorded in full.
     void noteRecordedLevel (int position, float left, float right) noexcept
     {
@@ -123,6 +140,7 @@ private:
     int writePos = 0;
     std::vector<float> blockPeaks;
     float writtenBlockPeak = 0.0f;
-    // Until the write position first wraps, only the ring's start holds anything.
-    bool wrappedSinceClear = false;
+    // Until the write position first wraps after a clear, the positions from it up to
+    // here hold nothing recorded since.
+    int unrecordedEnd = 0;
 };

@@ -5,17 +5,36 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
+
+namespace
+{
+// The input records over a slice's own samples while a repeat plays only where a
+// pitched voice replays the slice of the voice before it: that voice lasted at most
+// two thirds of the ring, the replay lasts at most a third and a shortest repeat, and
+// the tail or the dry gate may hold the replay back by a crossfade. So the input
+// reaches the slice's start at most a crossfade and a shortest repeat (8 ms each at
+// most) before the repeat ends, and the scan reads a window of that ahead; the
+// sample just past the slice, which the input records next, takes one more. The
+// held samples have room for that and a margin.
+constexpr double heldSeconds = 0.025;
+} // namespace
 
 void ClickScan::prepare (const CaptureRing& ring, double sampleRate)
 {
     meanWindow = engineTiming::shortestFadeLength (sampleRate);
-    clickGain.assign ((size_t) ring.length(), 1.0f);
-    clickDiff.assign ((size_t) ring.length(), 0.0f);
-    peakCandidates.assign ((size_t) ring.blockCount() + 2, {});
-    heldLeft.assign ((size_t) ring.longestSlice() + 2, 0.0f);
-    heldRight.assign ((size_t) ring.longestSlice() + 2, 0.0f);
+    ringLength = ring.length();
+    const auto heldSlots = std::bit_ceil ((size_t) std::ceil (sampleRate * heldSeconds));
+    heldLeft.assign (heldSlots, 0.0f);
+    heldRight.assign (heldSlots, 0.0f);
+    // The slice, the sample before it and the one after, split at group boundaries
+    // and at the ring's end, and at worst every group split into its blocks.
+    const int longestRun = ring.longestSlice() + 2;
+    peakCandidates.assign (
+        (size_t) (longestRun / (blocksPerGroup * CaptureRing::blockSize) + longestRun / CaptureRing::blockSize + 8),
+        {});
     active = false;
 }
 
@@ -24,72 +43,85 @@ void ClickScan::prepare (const CaptureRing& ring, double sampleRate)
 bool ClickScan::start (const CaptureRing& ring, const Repeat& newRepeat, int newWindow) noexcept
 {
     active = false;
-    if (newRepeat.length < 4 || newRepeat.length > ring.length())
+    if (newRepeat.length < 4 || newRepeat.length > ring.length() || newRepeat.slice.length <= 0)
         return false;
 
     repeat = newRepeat;
     window = newWindow;
     peak = 0.0f;
-    measured = 0;
     decided = 1;
     lastClick = -newWindow;
     sum = 0.0f;
     count = 0;
-    previousL = previousR = 0.0f;
-    holdsOverwritten = false;
-    firstOverwrittenOffset = 0;
-    overwritten = 0;
+    firstDip = 0;
+    dipCount = 0;
+    played = 0;
+    ringLength = ring.length();
+    beforeSlice = repeat.slice.start - 1;
+    if (beforeSlice < 0)
+        beforeSlice += ringLength;
 
     // A repeat that replays an older slice may reach into ring samples the input is
     // about to overwrite; so may a forward read that rounds up onto the sample just
     // past the slice, which the input records next. The input keeps them aside as it
     // overwrites them.
-    if (repeat.slice.length > 0 && repeat.slice.length + 2 <= (int) heldLeft.size())
-    {
-        holdsOverwritten = true;
-        firstOverwrittenOffset = offsetInScan (ring, ring.writePosition());
-    }
-    else
-    {
-        measureClicksBelow (ring, repeat.length);
-    }
+    firstOverwrittenOffset = offsetInScan (ring.writePosition());
+    overwritten = 0;
+    slotsBeforeWrap = std::max (0, repeat.slice.length + 2 - firstOverwrittenOffset);
 
+    readAsAtStart (ring, ringIndexOf (ring, 0), previousL, previousR);
     peak = peakOfRepeat (ring);
     active = peak >= 1.0e-5f;
     return active;
 }
 
 // A ring position as an offset from the sample before the slice.
-int ClickScan::offsetInScan (const CaptureRing& ring, int position) const noexcept
+int ClickScan::offsetInScan (int position) const noexcept
 {
-    return (position - ringPositionAtOffset (ring, 0) + ring.length()) % ring.length();
+    const int offset = position - beforeSlice;
+    return offset < 0 ? offset + ringLength : offset;
 }
 
 // Offset 0 is the ring sample just before the slice.
-int ClickScan::ringPositionAtOffset (const CaptureRing& ring, int offset) const noexcept
+int ClickScan::ringPositionAtOffset (int offset) const noexcept
 {
-    return (repeat.slice.start - 1 + offset + ring.length()) % ring.length();
+    const int position = beforeSlice + offset;
+    return position < ringLength ? position : position - ringLength;
+}
+
+// Where a sample of the slice, once overwritten, is held: the slots count in the
+// order the input overwrites them.
+int ClickScan::heldSlot (int offset) const noexcept
+{
+    return offset >= firstOverwrittenOffset ? offset - firstOverwrittenOffset : offset + slotsBeforeWrap;
 }
 
 void ClickScan::hold (const CaptureRing& ring, int position) noexcept
 {
-    const auto offset = (size_t) offsetInScan (ring, position);
-    if (offset < (size_t) repeat.slice.length + 2)
+    const int offset = offsetInScan (position);
+    if (offset < repeat.slice.length + 2)
     {
-        heldLeft[offset] = ring.leftAt ((size_t) position);
-        heldRight[offset] = ring.rightAt ((size_t) position);
+        const auto slot = (size_t) heldSlot (offset);
+        if (slot < heldLeft.size())
+        {
+            heldLeft[slot] = ring.leftAt ((size_t) position);
+            heldRight[slot] = ring.rightAt ((size_t) position);
+        }
     }
     ++overwritten;
 }
 
 void ClickScan::readAsAtStart (const CaptureRing& ring, size_t index, float& sampleL, float& sampleR) const noexcept
 {
-    const int offset = offsetInScan (ring, (int) index);
-    const int writtenBefore = (offset - firstOverwrittenOffset + ring.length()) % ring.length();
-    const bool held = holdsOverwritten && writtenBefore < overwritten;
+    const int offset = offsetInScan ((int) index);
+    int writtenBefore = offset - firstOverwrittenOffset;
+    if (writtenBefore < 0)
+        writtenBefore += ringLength;
+    const auto slot = (size_t) heldSlot (offset);
+    const bool held = writtenBefore < overwritten && slot < heldLeft.size();
 
-    sampleL = held ? heldLeft[(size_t) offset] : ring.leftAt (index);
-    sampleR = held ? heldRight[(size_t) offset] : ring.rightAt (index);
+    sampleL = held ? heldLeft[slot] : ring.leftAt (index);
+    sampleR = held ? heldRight[slot] : ring.rightAt (index);
 }
 
 size_t ClickScan::ringIndexOf (const CaptureRing& ring, int k) const noexcept
@@ -102,17 +134,18 @@ size_t ClickScan::ringIndexOf (const CaptureRing& ring, int k) const noexcept
     return (size_t) std::clamp ((int) position, 0, ring.length() - 1);
 }
 
-// The peak over the samples the scan reads. Blocks of the ring are searched from the
-// loudest bound down, and within a block the samples from the loudest down, until
-// one the repeat reads is found and no block left can hold anything louder. Should
-// the search grow long (a signal whose loud samples the repeat keeps stepping over),
-// the repeat is read in full instead.
+// The peak over the samples the scan reads. Runs of the ring are searched from the
+// loudest bound down: a run of a group of blocks splits into its blocks, and within a
+// block the samples are tried from the loudest down, until one the repeat reads is
+// found and no run left can hold anything louder. Should the search grow long (a
+// signal whose loud samples the repeat keeps stepping over), the repeat is read in
+// full instead.
 float ClickScan::peakOfRepeat (const CaptureRing& ring) noexcept
 {
-    if (repeat.slice.length <= 0)
+    const int candidates = gatherPeakCandidates (ring);
+    if (candidates < 0)
         return peakReadingEverySample (ring);
 
-    const int candidates = gatherPeakCandidates (ring);
     const auto first = peakCandidates.begin();
     auto end = first + candidates;
     std::make_heap (first, end);
@@ -125,7 +158,14 @@ float ClickScan::peakOfRepeat (const CaptureRing& ring) noexcept
     {
         std::pop_heap (first, end);
         --end;
-        loudest = loudestReadWithin (ring, *end, loudest, readsLeft);
+        const auto candidate = *end;
+        if (candidate.endOffset - candidate.firstOffset > CaptureRing::blockSize)
+        {
+            end = splitIntoBlocks (ring, candidate, end);
+            continue;
+        }
+
+        loudest = loudestReadWithin (ring, candidate, loudest, readsLeft);
         if (readsLeft < 0)
             return peakReadingEverySample (ring);
     }
@@ -133,8 +173,9 @@ float ClickScan::peakOfRepeat (const CaptureRing& ring) noexcept
 }
 
 // Splits the positions the scan may read (the slice, the sample before it and the
-// one after it) at the block boundaries of the ring. A repeat too short to pass
-// through the whole slice reads only the part of it that it reaches.
+// one after it) at the boundaries of groups of blocks and at the ring's end. A
+// repeat too short to pass through the whole slice reads only the part of it that it
+// reaches. Returns -1 for a slice longer than the longest a voice cuts.
 int ClickScan::gatherPeakCandidates (const CaptureRing& ring) noexcept
 {
     const int slice = repeat.slice.length;
@@ -149,18 +190,42 @@ int ClickScan::gatherPeakCandidates (const CaptureRing& ring) noexcept
             endOffset = std::min (endOffset, (int) std::floor (furthest) + 3);
     }
 
+    if (slice > ring.longestSlice())
+        return -1;
+
+    constexpr int groupSamples = blocksPerGroup * CaptureRing::blockSize;
     int candidates = 0;
     for (int offset = firstOffset; offset < endOffset;)
     {
-        const int position = ringPositionAtOffset (ring, offset);
-        const int block = position / CaptureRing::blockSize;
-        const int blockEnd = std::min (ring.length(), (block + 1) * CaptureRing::blockSize);
-        const int run = std::min (endOffset - offset, blockEnd - position);
+        const int position = ringPositionAtOffset (offset);
+        const int groupEnd = std::min (ring.length(), (position / groupSamples + 1) * groupSamples);
+        const int run = std::min (endOffset - offset, groupEnd - position);
+        const int firstBlock = position / CaptureRing::blockSize;
+        const int endBlock = (position + run - 1) / CaptureRing::blockSize + 1;
 
-        peakCandidates[(size_t) candidates++] = { ring.blockBound (block), offset, offset + run };
+        peakCandidates[(size_t) candidates++] = { ring.boundOverBlocks (firstBlock, endBlock), offset, offset + run };
         offset += run;
     }
     return candidates;
+}
+
+// Replaces a run of a group of blocks in the heap by the runs of its blocks.
+std::vector<ClickScan::PeakCandidate>::iterator
+ClickScan::splitIntoBlocks (const CaptureRing& ring, const PeakCandidate& group,
+                            std::vector<PeakCandidate>::iterator end) noexcept
+{
+    for (int offset = group.firstOffset; offset < group.endOffset;)
+    {
+        const int position = ringPositionAtOffset (offset);
+        const int block = position / CaptureRing::blockSize;
+        const int blockEnd = std::min (ring.length(), (block + 1) * CaptureRing::blockSize);
+        const int run = std::min (group.endOffset - offset, blockEnd - position);
+
+        *end++ = { ring.blockBound (block), offset, offset + run };
+        std::push_heap (peakCandidates.begin(), end);
+        offset += run;
+    }
+    return end;
 }
 
 // The level of the loudest sample among a candidate's positions that the repeat
@@ -173,7 +238,7 @@ float ClickScan::loudestReadWithin (const CaptureRing& ring, const PeakCandidate
     for (size_t i = 0; i < positions; ++i)
     {
         const int offset = candidate.firstOffset + (int) i;
-        byLevel[i] = { ring.levelAt ((size_t) ringPositionAtOffset (ring, offset)), offset };
+        byLevel[i] = { ring.levelAt ((size_t) ringPositionAtOffset (offset)), offset };
     }
     std::sort (byLevel.begin(), byLevel.begin() + (long) positions, std::greater<>());
 
@@ -191,7 +256,7 @@ float ClickScan::loudestReadWithin (const CaptureRing& ring, const PeakCandidate
 bool ClickScan::repeatReadsAt (const CaptureRing& ring, int offset, int& readsLeft) const noexcept
 {
     const double slice = repeat.slice.length;
-    const auto position = (size_t) ringPositionAtOffset (ring, offset);
+    const auto position = (size_t) ringPositionAtOffset (offset);
 
     // A forward read at slice position x lands on offset x + 1, a reversed one on
     // offset slice - x.
@@ -227,29 +292,10 @@ float ClickScan::peakReadingEverySample (const CaptureRing& ring) const noexcept
     return loudest;
 }
 
-// Fills the difference table and resets the gains up to, not including, `end`.
-void ClickScan::measureClicksBelow (const CaptureRing& ring, int end) noexcept
-{
-    for (; measured < end; ++measured)
-    {
-        const int k = measured;
-        float sampleL, sampleR;
-        readAsAtStart (ring, ringIndexOf (ring, k), sampleL, sampleR);
-
-        clickDiff[(size_t) k] =
-            k == 0 ? 0.0f : std::max (std::abs (sampleL - previousL), std::abs (sampleR - previousR));
-        clickGain[(size_t) k] = 1.0f;
-        previousL = sampleL;
-        previousR = sampleR;
-    }
-}
-
-// Decides for every sample up to `last` whether a click sits there. A click dips
-// the gain up to a window ahead of it, so those samples are measured first.
+// Reads the repeat up to `last` and decides for every sample read whether a click
+// sits there.
 void ClickScan::decideClicksThrough (const CaptureRing& ring, int last) noexcept
 {
-    measureClicksBelow (ring, std::min (repeat.length, last + window));
-
     const float quietestMean = 0.01f * peak;
     const float loudEnough = 0.08f * peak;
     float runningSum = sum;
@@ -258,9 +304,13 @@ void ClickScan::decideClicksThrough (const CaptureRing& ring, int last) noexcept
     for (; decided <= last; ++decided)
     {
         const int k = decided;
-        const float mean = std::max (runningCount > 0 ? runningSum / (float) runningCount : quietestMean, quietestMean);
-        const float difference = clickDiff[(size_t) k];
+        float sampleL, sampleR;
+        readAsAtStart (ring, ringIndexOf (ring, k), sampleL, sampleR);
+        const float difference = std::max (std::abs (sampleL - previousL), std::abs (sampleR - previousR));
+        previousL = sampleL;
+        previousR = sampleR;
 
+        const float mean = std::max (runningCount > 0 ? runningSum / (float) runningCount : quietestMean, quietestMean);
         if (difference > 6.0f * mean && difference > loudEnough && k - lastClick >= window)
         {
             dipAroundClick (k);
@@ -284,22 +334,42 @@ void ClickScan::decideClicksThrough (const CaptureRing& ring, int last) noexcept
     count = runningCount;
 }
 
+// Dips that end before the sample being played are never heard: a repeat that
+// starts part way through is decided from its start.
 void ClickScan::dipAroundClick (int click) noexcept
 {
-    const int after = std::min (window, repeat.length - click);
-    const int before = std::min (window, click);
+    const Dip dip{ .click = click,
+                   .before = std::min (window, click),
+                   .after = std::min (window, repeat.length - click) };
+    if (dip.click + dip.after <= played)
+        return;
 
-    for (int j = 0; j < after; ++j)
+    dips[(size_t) ((firstDip + dipCount) % dipSlots)] = dip;
+    ++dipCount;
+}
+
+// The deepest of the dips around a sample: a raised cosine over `after` samples from
+// the click, and over `before` + 1 samples up to it.
+float ClickScan::dippedGain (int position) noexcept
+{
+    while (dipCount > 0 && dips[(size_t) firstDip].click + dips[(size_t) firstDip].after <= position)
     {
-        auto& gain = clickGain[(size_t) (click + j)];
-        gain = std::min (gain, raisedCosine ((double) j / after));
+        firstDip = (firstDip + 1) % dipSlots;
+        --dipCount;
     }
 
-    for (int j = 1; j <= before; ++j)
+    float gain = 1.0f;
+    for (int i = 0; i < dipCount; ++i)
     {
-        auto& gain = clickGain[(size_t) (click - j)];
-        gain = std::min (gain, raisedCosine ((double) j / (before + 1)));
+        const auto& dip = dips[(size_t) ((firstDip + i) % dipSlots)];
+        if (dip.click - dip.before > position)
+            break;
+
+        gain =
+            std::min (gain, position >= dip.click ? raisedCosine ((double) (position - dip.click) / dip.after)
+                                                  : raisedCosine ((double) (dip.click - position) / (dip.before + 1)));
     }
+    return gain;
 }
 
 // A click dips the gain up to a window before it, so the clicks up to a window
@@ -307,11 +377,11 @@ void ClickScan::dipAroundClick (int click) noexcept
 // a stretch at a time, which keeps the work per sample small and its loops tight.
 float ClickScan::gainAt (const CaptureRing& ring, int position) noexcept
 {
-    constexpr int stretch = 256;
     position = std::clamp (position, 0, repeat.length - 1);
+    played = position;
     const int needed = std::min (repeat.length - 1, position + window);
     if (decided <= needed)
-        decideClicksThrough (ring, std::min (repeat.length - 1, needed + stretch));
+        decideClicksThrough (ring, std::min (repeat.length - 1, needed + decisionStretch));
 
-    return clickGain[(size_t) position];
+    return dippedGain (position);
 }

@@ -3,16 +3,18 @@
 #include "CaptureRing.h"
 #include "SliceRead.h"
 
+#include <array>
 #include <vector>
 
 // Finds the jumps in a repeat that stand far out of the running mean of sample
 // differences, and dips the gain to zero around each one.
 //
 // Only the repeat's peak is found when the repeat starts; the sample differences
-// and the dips are worked out a dip's width ahead of the sample being played, so a
-// long repeat costs no more at its start than a short one. What the scan reads is
-// fixed when the repeat starts: the input goes on recording while the repeat plays,
-// and hands the scan every sample before recording over it.
+// and the clicks are worked out a dip's width ahead of the sample being played, and
+// a dip's gains as its samples are played, so a long repeat costs no more at its
+// start than a short one and the scan keeps no table as long as the repeat. What the
+// scan reads is fixed when the repeat starts: the input goes on recording while the
+// repeat plays, and hands the scan every sample of the slice before recording over it.
 class ClickScan
 {
 public:
@@ -28,26 +30,26 @@ public:
     void prepare (const CaptureRing& ring, double sampleRate);
 
     // Scans a repeat that starts now, dipping `window` samples either side of each
-    // click. Tells whether the click gain applies: a silent repeat is left alone,
-    // and a repeat without clicks keeps a gain of exactly 1.
+    // click. Tells whether the click gain applies: a silent repeat, or one without a
+    // slice, is left alone, and a repeat without clicks keeps a gain of exactly 1.
     bool start (const CaptureRing& ring, const Repeat& repeat, int window) noexcept;
     void stop() noexcept { active = false; }
     bool isActive() const noexcept { return active; }
 
-    // Called before the input records over a ring position.
+    // Called before the input records over a ring position, for every position in turn.
     void holdBeforeOverwriting (const CaptureRing& ring, int position) noexcept
     {
-        // Once the scan has measured the whole repeat, nothing more needs keeping.
-        if (active && holdsOverwritten && measured < repeat.length && overwritten < ring.length())
+        // Once the scan has read the whole repeat, nothing more needs keeping.
+        if (active && decided < repeat.length && overwritten < ring.length())
             hold (ring, position);
     }
 
-    // The gain of sample `position` of the repeat.
+    // The gain of sample `position` of the repeat. Positions are asked for in order.
     float gainAt (const CaptureRing& ring, int position) noexcept;
 
 private:
-    // A run of ring positions inside one block of the ring, as offsets from the
-    // sample before the slice, with a bound on the levels recorded there.
+    // A run of ring positions inside one block of the ring, or one group of blocks, as
+    // offsets from the sample before the slice, with a bound on the levels recorded there.
     struct PeakCandidate
     {
         float bound = 0.0f;
@@ -57,43 +59,65 @@ private:
         bool operator<(const PeakCandidate& other) const noexcept { return bound < other.bound; }
     };
 
+    // The gains around a click: `before` samples falling to it and `after` rising from it.
+    struct Dip
+    {
+        int click = 0;
+        int before = 0;
+        int after = 0;
+    };
+
     void hold (const CaptureRing& ring, int position) noexcept;
-    int offsetInScan (const CaptureRing& ring, int position) const noexcept;
-    int ringPositionAtOffset (const CaptureRing& ring, int offset) const noexcept;
+    int offsetInScan (int position) const noexcept;
+    int ringPositionAtOffset (int offset) const noexcept;
+    int heldSlot (int offset) const noexcept;
     void readAsAtStart (const CaptureRing& ring, size_t index, float& sampleL, float& sampleR) const noexcept;
     size_t ringIndexOf (const CaptureRing& ring, int k) const noexcept;
     float peakOfRepeat (const CaptureRing& ring) noexcept;
     int gatherPeakCandidates (const CaptureRing& ring) noexcept;
+    std::vector<PeakCandidate>::iterator splitIntoBlocks (const CaptureRing& ring, const PeakCandidate& group,
+                                                          std::vector<PeakCandidate>::iterator end) noexcept;
     float loudestReadWithin (const CaptureRing& ring, const PeakCandidate& candidate, float quieter,
                              int& readsLeft) const noexcept;
     bool repeatReadsAt (const CaptureRing& ring, int offset, int& readsLeft) const noexcept;
     float peakReadingEverySample (const CaptureRing& ring) const noexcept;
-    void measureClicksBelow (const CaptureRing& ring, int end) noexcept;
     void decideClicksThrough (const CaptureRing& ring, int last) noexcept;
     void dipAroundClick (int click) noexcept;
+    float dippedGain (int position) noexcept;
 
     Repeat repeat;
     bool active = false;
     int window = 8;
     int meanWindow = 8;
     float peak = 0.0f;
-    int measured = 0; // clickDiff and clickGain hold this repeat's values below here
-    int decided = 1;  // clicks are found below here
+    int decided = 1; // the samples below here are read and their clicks found
     int lastClick = 0;
     float sum = 0.0f;
     int count = 0;
     float previousL = 0.0f, previousR = 0.0f;
+    int ringLength = 0;
+    int beforeSlice = 0; // the ring position of offset 0
+
+    // Clicks are found at most a window and a stretch ahead of the sample played and
+    // are at least a window apart: only a few dips reach the samples still to play.
+    static constexpr int decisionStretch = 256;
+    static constexpr int dipSlots = 64;
+    std::array<Dip, dipSlots> dips;
+    int firstDip = 0;
+    int dipCount = 0;
+    int played = 0; // the latest position asked for
 
     // From the write position at the repeat's start (as an offset from the sample
-    // before the slice) the input has overwritten `overwritten` samples; heldLeft and
-    // heldRight keep, by offset, the ones the scan may read as they were when the
-    // repeat started.
-    bool holdsOverwritten = false;
+    // before the slice) the input has overwritten `overwritten` samples. heldLeft and
+    // heldRight keep, in the order they were overwritten, the slice's samples among
+    // them as they were when the repeat started.
     int firstOverwrittenOffset = 0;
+    int nextOverwrittenOffset = 0;
     int overwritten = 0;
-
-    std::vector<float> clickGain;
-    std::vector<float> clickDiff;
+    int slotsBeforeWrap = 0; // the slots of the offsets overwritten before the input wraps to offset 0
     std::vector<float> heldLeft, heldRight;
+
+    // A long slice spans thousands of blocks: the search orders groups of them first.
+    static constexpr int blocksPerGroup = 64;
     std::vector<PeakCandidate> peakCandidates;
 };

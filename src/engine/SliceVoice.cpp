@@ -42,7 +42,6 @@ void SliceVoice::reset() noexcept
     stop();
     tail.stop();
     released.clear();
-    clickScan.stop();
     hasLastSlice = false;
     tape = {};
     reading.slice.start = 0;
@@ -232,6 +231,9 @@ double SliceVoice::repeatRate (int length) const noexcept
 
 void SliceVoice::stop() noexcept
 {
+    // A scan left running would go on holding what the input records over until the
+    // next voice, for nothing.
+    clickScan.stop();
     active = false;
     reading.rate = 1.0;
     pitchRatio = 1.0;

@@ -17,8 +17,7 @@ PlinketAudioProcessor::PlinketAudioProcessor() :
 
 PlinketAudioProcessor::~PlinketAudioProcessor()
 {
-    // A restore's posted baseline rebuild may still be queued; it must find no processor.
-    masterReference.clear();
+    postedCalls.close();
 }
 
 const juce::String PlinketAudioProcessor::getName() const

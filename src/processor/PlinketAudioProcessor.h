@@ -5,6 +5,7 @@
 #include "presets/PresetManager.h"
 #include "processor/HostTransport.h"
 #include "processor/NonFiniteValueGuard.h"
+#include "processor/PostedCalls.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -87,6 +88,7 @@ private:
     PresetManager presets{ valueTreeState, liveStateLock };
 
     NonFiniteValueGuard nonFiniteValueGuard{ *this };
+    PostedCalls postedCalls;
 
     std::atomic<float> triggerFlash{ 0.0f };
     std::atomic<juce::uint32> triggerKind{ 0 };
@@ -108,6 +110,5 @@ private:
     float smoothedGain = 1.0f;
     float smoothingCoeff = 0.01f;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (PlinketAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlinketAudioProcessor)
 };

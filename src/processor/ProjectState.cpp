@@ -130,11 +130,5 @@ void PlinketAudioProcessor::setStateInformation (const void* data, int sizeInByt
 // A restore may come on any thread, and the baseline belongs to the message thread.
 void PlinketAudioProcessor::rebuildPresetBaselineLater (const juce::String& presetName)
 {
-    juce::WeakReference<PlinketAudioProcessor> weakThis (this);
-    juce::MessageManager::callAsync (
-        [weakThis, presetName]
-        {
-            if (auto* processor = weakThis.get())
-                processor->presets.rebuildBaseline (presetName);
-        });
+    postedCalls.post ([this, presetName] { presets.rebuildBaseline (presetName); });
 }

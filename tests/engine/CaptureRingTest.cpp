@@ -35,8 +35,9 @@ TEST (CaptureRing, EveryBlockBoundCoversTheLevelsRecordedInItsBlock)
     }
 }
 
-// Clearing silences only what was recorded, so it must know exactly how far the
-// input got: short of the end, just past a block, and once or more round.
+// A clear must silence everything recorded before it, wherever the input got:
+// short of the end, just past a block, and once or more round; and it must not
+// silence what is recorded after it.
 TEST (CaptureRing, ClearingLeavesTheWholeRingSilentWhereverTheInputGot)
 {
     constexpr int length = 1000;
@@ -55,6 +56,21 @@ TEST (CaptureRing, ClearingLeavesTheWholeRingSilentWhereverTheInputGot)
                 ASSERT_EQ (ring.levelAt ((size_t) i), 0.0f) << recorded << " recorded, position " << i;
             for (int block = 0; block < ring.blockCount(); ++block)
                 ASSERT_EQ (ring.blockBound (block), 0.0f) << recorded << " recorded, block " << block;
+
+            // What the input records after the clear is heard, and only that: a read
+            // between the last new sample and the next falls halfway to silence.
+            constexpr int recordedAgain = 70;
+            for (int n = 0; n < recordedAgain; ++n)
+                ring.record (0.75f, 0.75f);
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (ring.levelAt ((size_t) i), i < recordedAgain ? 0.75f : 0.0f)
+                    << recorded << " recorded, position " << i;
+            float left = 0.0f, right = 0.0f;
+            ring.read (recordedAgain - 0.5, left, right);
+            EXPECT_EQ (left, 0.375f);
+            EXPECT_EQ (ring.blockBound (recordedAgain / CaptureRing::blockSize), 0.75f);
+            EXPECT_EQ (ring.blockBound (recordedAgain / CaptureRing::blockSize + 1), 0.0f);
+            ring.clear();
         }
     }
 }

@@ -184,8 +184,9 @@ enum class Material
 };
 
 // Repeats like a voice makes them: slices of a step, read at a steady speed through
-// one or more passes, forwards or backwards, some replaying an older slice that
-// reaches past the write position into what the input records over next.
+// one or more passes, forwards or backwards, some replaying an older slice: one that
+// ends where the input records next, or one so old that the input records round the
+// ring onto its start while the repeat plays.
 struct ScanCase
 {
     const char* name;
@@ -238,7 +239,7 @@ protected:
             ring.record (audio.left[next], audio.right[next]);
             ++next;
         };
-        while (next < (size_t) (2.0 * c.sampleRate))
+        while (next < (size_t) ring.length())
             record();
 
         juce::Random random (11);
@@ -248,9 +249,10 @@ protected:
         {
             const double step = c.stepBeats[(size_t) random.nextInt ((int) c.stepBeats.size())];
             const int slice = ring.sliceFor (step * 60.0 / c.bpm * c.sampleRate);
+            const int length = std::max (4, (int) (slice * between (random, 0.02, 2.0)));
             const bool replay = random.nextFloat() < c.replayChance;
-            const int back = replay ? 2 + random.nextInt (slice) : slice + 1;
-            const ClickScan::Repeat repeat{ .length = std::max (4, (int) (slice * between (random, 0.02, 2.0))),
+            const int back = replay ? replayDistance (random, slice, length, window, c.sampleRate) : slice + 1;
+            const ClickScan::Repeat repeat{ .length = length,
                                             .rate = between (random, c.slowestRate, c.fastestRate),
                                             .slice = { .start = (ring.writePosition() - back + ring.length())
                                                                 % ring.length(),
@@ -262,11 +264,13 @@ protected:
             tally.clicks += expected.clicks;
             tally.readsAheadOfInput += expected.readsAheadOfInput ? 1 : 0;
 
-            // A repeat starts between two samples, or in the sample a voice starts in.
+            // A repeat starts between two samples, or in the sample a voice starts in;
+            // a voice started part way through a step plays its first repeat from there.
             const bool recordsFirst = random.nextBool();
-            for (int k = 0; expected.applies && k < repeat.length; ++k)
+            const int firstPlayed = random.nextInt (4) == 0 ? random.nextInt (repeat.length) : 0;
+            for (int k = firstPlayed; expected.applies && k < repeat.length; ++k)
             {
-                if (recordsFirst || k > 0)
+                if (recordsFirst || k > firstPlayed)
                     record();
                 const float gain = scan.gainAt (ring, k);
                 if (std::bit_cast<uint32_t> (gain) != std::bit_cast<uint32_t> (expected.gains[(size_t) k]))
@@ -284,8 +288,27 @@ protected:
         return tally;
     }
 
+    // How far before the write position a replayed slice starts. A pitched voice
+    // replays the slice before its own, which ends where the input records next or
+    // earlier, and the input does not come round to it while the repeat plays; or,
+    // after a voice of two thirds of the ring held back by a crossfade, the input
+    // reaches the replayed slice's start up to a crossfade and a shortest repeat
+    // (16 ms) before the repeat ends, while the scan still has to read it.
+    // The two kinds take turns, the input coming round first.
+    int replayDistance (juce::Random& random, int slice, int length, int window, double sampleRate)
+    {
+        const bool olderSlice = olderSliceNext;
+        olderSliceNext = ! olderSliceNext;
+        if (olderSlice)
+            return slice + random.nextInt (std::max (0, std::min (slice, ring.length() - length - slice)) + 1);
+
+        const int lead = (int) (0.016 * sampleRate);
+        return std::clamp (ring.length() - length + window + random.nextInt (lead), slice, ring.length() - 1);
+    }
+
     CaptureRing ring;
     ClickScan scan;
+    bool olderSliceNext = false;
 };
 } // namespace
 
@@ -295,7 +318,9 @@ TEST_P (ClickScanEquivalence, GivesTheGainsOfTheFullScan)
     const auto tally = playRepeats (c);
 
     EXPECT_GT (tally.clicks, 0) << "the repeats never reach a click dip";
-    if (c.replayChance > 0.0f)
+    // A forward replay that the input comes round to reads the slice's start at
+    // once; a reversed one reaches it only late in a pass, which few repeats do.
+    if (c.replayChance > 0.0f && c.reverseChance == 0.0f)
     {
         EXPECT_GT (tally.readsAheadOfInput, 0) << "no repeat reads what the input records over";
     }
@@ -304,37 +329,37 @@ TEST_P (ClickScanEquivalence, GivesTheGainsOfTheFullScan)
 INSTANTIATE_TEST_SUITE_P (
     Engine, ClickScanEquivalence,
     ::testing::Values (
-        ScanCase{ "LongRepeatsAt40Bpm", Material::beats, 48000.0, 40.0, 30.0, { 4.0 }, 1.0, 1.0, 0.0f, 0.0f, 8.0 },
-        ScanCase{ "LongReversedHalfNotes", Material::beats, 44100.0, 50.0, 25.0, { 2.0 }, 1.0, 1.0, 1.0f, 0.0f, 5.75 },
-        ScanCase{ "PitchedUpReplays", Material::beats, 48000.0, 45.0, 25.0, { 4.0 }, 2.0, 2.0, 0.0f, 0.5f, 8.0 },
-        ScanCase{ "PitchedDownReversed", Material::beats, 96000.0, 60.0, 20.0, { 2.0 }, 0.3, 0.9, 0.5f, 0.5f, 8.0 },
-        ScanCase{ "GlideShortSlices", Material::beats, 32000.0, 100.0, 15.0, { 0.5 }, 1.0, 2.0, 0.3f, 0.3f, 8.0 },
+        ScanCase{ "LongRepeatsAt40Bpm", Material::beats, 48000.0, 40.0, 38.0, { 4.0 }, 1.0, 1.0, 0.0f, 0.0f, 8.0 },
+        ScanCase{ "LongReversedHalfNotes", Material::beats, 44100.0, 50.0, 33.0, { 2.0 }, 1.0, 1.0, 1.0f, 0.0f, 5.75 },
+        ScanCase{ "PitchedUpReplays", Material::beats, 48000.0, 45.0, 33.0, { 4.0 }, 2.0, 2.0, 0.0f, 0.5f, 8.0 },
+        ScanCase{ "PitchedDownReversed", Material::beats, 96000.0, 60.0, 28.0, { 2.0 }, 0.3, 0.9, 0.5f, 0.5f, 8.0 },
+        ScanCase{ "GlideShortSlices", Material::beats, 32000.0, 100.0, 23.0, { 0.5 }, 1.0, 2.0, 0.3f, 0.3f, 8.0 },
         ScanCase{ "PitchedAcrossRateChanges",
                   Material::beats,
                   48000.0,
                   90.0,
-                  20.0,
+                  28.0,
                   { 0.25, 2.0, 0.5, 4.0 },
                   1.3,
                   1.7,
                   0.0f,
                   0.7f,
                   8.0 },
-        ScanCase{ "NarrowWindow", Material::beats, 44100.0, 70.0, 20.0, { 2.0 }, 0.5, 1.5, 0.5f, 0.3f, 1.625 },
-        ScanCase{ "HighSampleRate", Material::beats, 192000.0, 80.0, 12.0, { 2.0 }, 1.0, 1.0, 0.5f, 0.2f, 8.0 },
-        ScanCase{ "SpikesLongRepeats", Material::spikes, 48000.0, 40.0, 25.0, { 4.0 }, 1.0, 1.0, 0.0f, 0.0f, 8.0 },
-        ScanCase{ "SpikesOctaveUp", Material::spikes, 48000.0, 60.0, 20.0, { 2.0 }, 2.0, 2.0, 0.0f, 0.3f, 8.0 },
+        ScanCase{ "NarrowWindow", Material::beats, 44100.0, 70.0, 28.0, { 2.0 }, 0.5, 1.5, 0.5f, 0.3f, 1.625 },
+        ScanCase{ "HighSampleRate", Material::beats, 192000.0, 80.0, 20.0, { 2.0 }, 1.0, 1.0, 0.5f, 0.2f, 8.0 },
+        ScanCase{ "SpikesLongRepeats", Material::spikes, 48000.0, 40.0, 33.0, { 4.0 }, 1.0, 1.0, 0.0f, 0.0f, 8.0 },
+        ScanCase{ "SpikesOctaveUp", Material::spikes, 48000.0, 60.0, 28.0, { 2.0 }, 2.0, 2.0, 0.0f, 0.3f, 8.0 },
         ScanCase{
-            "SpikesFifthUpReversed", Material::spikes, 44100.0, 50.0, 20.0, { 2.0 }, 1.4983, 1.4983, 1.0f, 0.3f, 8.0 },
-        ScanCase{ "SpikesPitchedDown", Material::spikes, 96000.0, 70.0, 12.0, { 2.0 }, 0.7, 0.7, 0.5f, 0.3f, 8.0 },
-        ScanCase{ "SpikesGlide", Material::spikes, 32000.0, 90.0, 12.0, { 0.5 }, 0.6, 1.0, 0.4f, 0.3f, 8.0 },
+            "SpikesFifthUpReversed", Material::spikes, 44100.0, 50.0, 28.0, { 2.0 }, 1.4983, 1.4983, 1.0f, 0.3f, 8.0 },
+        ScanCase{ "SpikesPitchedDown", Material::spikes, 96000.0, 70.0, 20.0, { 2.0 }, 0.7, 0.7, 0.5f, 0.3f, 8.0 },
+        ScanCase{ "SpikesGlide", Material::spikes, 32000.0, 90.0, 20.0, { 0.5 }, 0.6, 1.0, 0.4f, 0.3f, 8.0 },
         ScanCase{
-            "SpikesShortSlicesOctaveUp", Material::spikes, 48000.0, 120.0, 20.0, { 0.25 }, 2.0, 2.0, 0.5f, 0.5f, 8.0 },
+            "SpikesShortSlicesOctaveUp", Material::spikes, 48000.0, 120.0, 28.0, { 0.25 }, 2.0, 2.0, 0.5f, 0.5f, 8.0 },
         ScanCase{ "SpikesShortSlicesFourthUp",
                   Material::spikes,
                   44100.0,
                   120.0,
-                  20.0,
+                  28.0,
                   { 0.25 },
                   1.3348,
                   1.3348,
@@ -345,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P (
                   Material::spikes,
                   48000.0,
                   90.0,
-                  20.0,
+                  28.0,
                   { 0.25, 2.0, 0.5, 4.0 },
                   1.5,
                   1.5,

@@ -29,10 +29,13 @@ namespace
 thread_local bool watching = false;
 thread_local plinket::test::AudioThreadActivity activityOfThisThread;
 
-void noteAllocation() noexcept
+void noteAllocation (size_t bytes) noexcept
 {
     if (watching)
+    {
         ++activityOfThisThread.allocations;
+        activityOfThisThread.bytesAllocated += (std::int64_t) bytes;
+    }
 }
 
 void noteFree (const void* pointer) noexcept
@@ -99,7 +102,7 @@ extern "C"
 {
     void* malloc (size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_malloc (size);
     }
 
@@ -111,31 +114,31 @@ extern "C"
 
     void* calloc (size_t count, size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (count * size);
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* pointer, size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_realloc (pointer, size);
     }
 
     void* memalign (size_t alignment, size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (size_t alignment, size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     int posix_memalign (void** result, size_t alignment, size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         auto* pointer = __libc_memalign (alignment, size);
         if (pointer == nullptr)
             return ENOMEM;
@@ -145,13 +148,13 @@ extern "C"
 
     void* valloc (size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_valloc (size);
     }
 
     void* pvalloc (size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_pvalloc (size);
     }
 }

@@ -380,3 +380,25 @@ TEST (RealtimeSafety, RandomisedSessionsNeitherAllocateNorLockInProcessBlock)
         std::cout << ' ' << count;
     std::cout << std::endl;
 }
+
+// An instance sits on every channel of a session: preparing it takes the ten-second
+// ring it records into and little more, at any rate.
+TEST (RealtimeSafety, PreparingTakesTheRingAndAtMostTwoMegabytesMore)
+{
+    constexpr std::int64_t twoMegabytes = 2 * 1024 * 1024;
+    for (const double sampleRate : { 48000.0, 192000.0 })
+    {
+        SCOPED_TRACE (std::to_string (sampleRate) + " Hz");
+        const auto ringBytes = 2 * (std::int64_t) std::ceil (sampleRate * 10.0) * (std::int64_t) sizeof (float);
+
+        PlinketAudioProcessor processor;
+        AudioThreadActivity activity;
+        {
+            const AudioThreadWatch watch;
+            processor.prepareToPlay (sampleRate, 512);
+            activity = watch.activity();
+        }
+        EXPECT_GE (activity.bytesAllocated, ringBytes);
+        EXPECT_LE (activity.bytesAllocated, ringBytes + twoMegabytes);
+    }
+}
