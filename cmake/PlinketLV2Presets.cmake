@@ -8,8 +8,10 @@ function(plinket_add_lv2_presets wrapper_target bundle)
     target_include_directories(plinket-lv2-presets PRIVATE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(plinket-lv2-presets PRIVATE plinket_framework)
     add_dependencies(${wrapper_target} plinket-lv2-presets)
-    # After the framework's own step, which writes the manifest afresh.
+    # After the framework's own step, which writes the manifest afresh. Named
+    # as a target, the generator runs under CMAKE_CROSSCOMPILING_EMULATOR in a
+    # cross build, as the framework's manifest helpers do.
     add_custom_command(TARGET ${wrapper_target} POST_BUILD
-        COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} "$<TARGET_FILE:plinket-lv2-presets>" "${bundle}" "${PLINKET_LV2_URI}"
+        COMMAND plinket-lv2-presets "${bundle}" "${PLINKET_LV2_URI}"
         VERBATIM)
 endfunction()
