@@ -5,6 +5,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
 
@@ -99,6 +100,36 @@ World::World (const std::string& bundlePath) : world (lilv_world_new())
     LilvNode* bundle = lilv_new_file_uri (world, nullptr, folder.c_str());
     lilv_world_load_bundle (world, bundle);
     lilv_node_free (bundle);
+}
+
+std::string World::pluginClass (const std::string& uri) const
+{
+    const LilvPlugin* described = plugin (uri);
+    return described != nullptr ? lilv_node_as_uri (lilv_plugin_class_get_uri (lilv_plugin_get_class (described)))
+                                : std::string{};
+}
+
+std::vector<Preset> World::presets (const std::string& uri) const
+{
+    std::vector<Preset> found;
+    const LilvPlugin* described = plugin (uri);
+    if (described == nullptr)
+        return found;
+    LilvNode* presetClass = lilv_new_uri (world, LV2_PRESETS__Preset);
+    LilvNode* label = lilv_new_uri (world, LILV_NS_RDFS "label");
+    LilvNodes* related = lilv_plugin_get_related (described, presetClass);
+    LILV_FOREACH (nodes, i, related)
+    {
+        const LilvNode* preset = lilv_nodes_get (related, i);
+        lilv_world_load_resource (world, preset);
+        LilvNode* name = lilv_world_get (world, preset, label, nullptr);
+        found.push_back ({ lilv_node_as_uri (preset), name != nullptr ? lilv_node_as_string (name) : "" });
+        lilv_node_free (name);
+    }
+    lilv_nodes_free (related);
+    lilv_node_free (label);
+    lilv_node_free (presetClass);
+    return found;
 }
 
 World::~World()
@@ -405,6 +436,24 @@ bool Instance::restoreState (const std::string& turtle)
     LilvState* state = lilv_state_new_from_string (world->get(), &urids.mapFeature, turtle.c_str());
     if (state == nullptr)
         return false;
+    restore (state);
+    return true;
+}
+
+bool Instance::applyPreset (const std::string& presetUri)
+{
+    LilvNode* preset = lilv_new_uri (world->get(), presetUri.c_str());
+    LilvState* state = lilv_state_new_from_world (world->get(), &urids.mapFeature, preset);
+    lilv_node_free (preset);
+    if (state == nullptr)
+        return false;
+    restore (state);
+    return true;
+}
+
+// Takes the state and frees it.
+void Instance::restore (LilvState* state)
+{
     lilv_state_restore (
         state, instance,
         [] (const char* symbol, void* userData, const void* value, std::uint32_t, std::uint32_t)
@@ -414,7 +463,6 @@ bool Instance::restoreState (const std::string& turtle)
         },
         this, 0, features.data());
     lilv_state_free (state);
-    return true;
 }
 
 namespace

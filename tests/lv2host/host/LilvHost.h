@@ -58,6 +58,13 @@ struct TimePosition
     static TimePosition withBeat (std::int64_t frame, bool rolling, double quarterNotes, float bpm);
 };
 
+// A preset as a host's preset menu lists it.
+struct Preset
+{
+    std::string uri;
+    std::string label;
+};
+
 // The bundle's world: lilv reads this bundle and the system's LV2 specs, never
 // other installed plug-ins, so a copy installed elsewhere cannot stand in for it.
 // Every instance shares in its world: lilv frees an instance through objects of
@@ -76,6 +83,11 @@ public:
     // The parameters the plug-in's Turtle declares writable, by the id after
     // "uri:", with their lv2:default.
     std::map<std::string, float> declaredDefaults (const std::string& uri) const;
+    // The plug-in's class, as hosts file it in their lists.
+    std::string pluginClass (const std::string& uri) const;
+    // The presets that apply to the plug-in, each loaded as a host loads one
+    // before listing or applying it.
+    std::vector<Preset> presets (const std::string& uri) const;
     LilvWorld* get() const { return world; }
 
 private:
@@ -112,6 +124,8 @@ public:
     // The whole state through lilv, as a host saves it in its project (Turtle).
     std::string saveState();
     bool restoreState (const std::string& turtle);
+    // Applies a preset of the world's, as a host's preset menu does.
+    bool applyPreset (const std::string& presetUri);
 
     // The plug-in's own state property (base64 text), saved and restored
     // directly through the state interface.
@@ -121,6 +135,7 @@ public:
 private:
     void forgeEvent (const std::vector<std::uint8_t>& objectBody);
     void readNotifyPort();
+    void restore (LilvState* state);
     std::string parameterUri (const std::string& parameterId) const;
 
     std::shared_ptr<World> world;
