@@ -35,7 +35,7 @@ constexpr std::array<GridPlace, 16> gridPlaces{ {
     { ParameterKey::roll, ControlStyle::knob },
     { ParameterKey::reverse, ControlStyle::knob },
     { ParameterKey::pitch, ControlStyle::knob },
-    { ParameterKey::soft, ControlStyle::knob },
+    { ParameterKey::declickPunch, ControlStyle::knob },
     { ParameterKey::seed, ControlStyle::knob },
     { ParameterKey::pattern, ControlStyle::box },
     { ParameterKey::glide, ControlStyle::knob },
@@ -138,8 +138,8 @@ void PlinketAudioProcessorEditor::buildPills()
     holdPill.label = labelOf (ParameterKey::hold);
     attachPill (mainPanel, holdPill, ParameterKey::hold);
     corePill.colour = palette::accent;
-    corePill.label = labelOf (ParameterKey::repeatMode);
-    attachPill (mainPanel, corePill, ParameterKey::repeatMode);
+    corePill.label = labelOf (ParameterKey::repeatOn);
+    attachPill (mainPanel, corePill, ParameterKey::repeatOn);
 }
 
 void PlinketAudioProcessorEditor::buildGridControls()
@@ -154,7 +154,7 @@ void PlinketAudioProcessorEditor::buildGridControls()
 
     // The longest name gets a smaller font and a box of its own width (see
     // layoutMainPanel), so it stays centred on its knob instead of spilling over.
-    controlFor (ParameterKey::soft).name.setFont (juce::FontOptions (7.6f, juce::Font::bold));
+    controlFor (ParameterKey::declickPunch).name.setFont (juce::FontOptions (7.6f, juce::Font::bold));
 }
 
 void PlinketAudioProcessorEditor::wirePresetBar()
@@ -293,9 +293,10 @@ void PlinketAudioProcessorEditor::layoutMainPanel()
 
     layoutGrid (10, 204, 126, 8, 64, 48);
 
-    auto& soft = controlFor (ParameterKey::soft);
-    const auto& softKnob = soft.control();
-    soft.name.setBounds (softKnob.getX() + softKnob.getWidth() / 2 - 38, soft.name.getY(), 76, soft.name.getHeight());
+    auto& declickPunch = controlFor (ParameterKey::declickPunch);
+    const auto& declickPunchKnob = declickPunch.control();
+    declickPunch.name.setBounds (declickPunchKnob.getX() + declickPunchKnob.getWidth() / 2 - 38,
+                                 declickPunch.name.getY(), 76, declickPunch.name.getHeight());
 }
 
 void PlinketAudioProcessorEditor::layoutGrid (int x0, int y0, int rowStep, int columns, int cellWidth, int knobSize)

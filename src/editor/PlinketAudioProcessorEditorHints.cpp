@@ -39,7 +39,7 @@ void PlinketAudioProcessorEditor::installHoverHints()
     { hoverHints.watch (control, [key] (juce::Point<int>, bool) { return hintFor (key); }); };
 
     watchFixed (holdPill, ParameterKey::hold);
-    watchFixed (corePill, ParameterKey::repeatMode);
+    watchFixed (corePill, ParameterKey::repeatOn);
     watchFixed (bypassPill, ParameterKey::bypass);
     watchFixed (powerPill, FixedControl::powerPill);
     watchFixed (patchBay, FixedControl::patchBay);

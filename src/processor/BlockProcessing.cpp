@@ -87,7 +87,7 @@ EngineSettings PlinketAudioProcessor::readEngineSettings() const
     s.reverseChance = value (reverse);
     s.pitch = value (pitch);
     s.seed = (int) value (seed);
-    const auto declickAndPunch = declickPunch::split (value (soft));
+    const auto declickAndPunch = declickPunch::split (value (declickPunch));
     s.declick = declickAndPunch.declick;
     s.punch = declickAndPunch.punch;
     s.glide = value (glide);
@@ -95,7 +95,7 @@ EngineSettings PlinketAudioProcessor::readEngineSettings() const
     s.filter = value (filter);
     s.pattern = choiceFromIndex<TriggerPattern> ((int) value (pattern));
     s.hold = isOn (hold);
-    s.repeatOn = isOn (repeatMode);
+    s.repeatOn = isOn (repeatOn);
     s.length = choiceFromIndex<SliceLength> ((int) value (length));
     s.roll = value (roll);
     s.fade = value (fade);

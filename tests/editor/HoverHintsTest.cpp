@@ -154,7 +154,7 @@ using enum ParameterKey;
 
 const NamedHint namedControls[]{
     { "AMOUNT", amount }, { "RATE", rate },       { "LENGTH", length }, { "REPEATS", repeats },
-    { "ROLL", roll },     { "REVERSE", reverse }, { "PITCH", pitch },   { "DECLICK<>PUNCH", soft },
+    { "ROLL", roll },     { "REVERSE", reverse }, { "PITCH", pitch },   { "DECLICK<>PUNCH", declickPunch },
     { "SEED", seed },     { "PATTERN", pattern }, { "GLIDE", glide },   { "TAPE", tape },
     { "SNIP", snip },     { "FADE", fade },       { "FILTER", filter }, { "CRUSH", crush },
     { "MIX", mix },       { "OUT", gain },
@@ -175,7 +175,7 @@ TEST_F (HoverHintsTest, EveryControlShowsItsOwnHintWhileThePointerRestsOnIt)
     auto& power = *findChild<OnPill> (*mainPanel);
     auto& bypass = *findChild<BypassPill> (*editor);
     expectHint (hold, centreOf (hold), ParameterKey::hold);
-    expectHint (core, centreOf (core), ParameterKey::repeatMode);
+    expectHint (core, centreOf (core), ParameterKey::repeatOn);
     expectHint (power, centreOf (power), FixedControl::powerPill);
     expectHint (bypass, centreOf (bypass), ParameterKey::bypass);
 

@@ -76,7 +76,7 @@ Kind reaching (const Kind& base, const Values& kindValues, const std::vector<Val
             kind.crushQuantum = std::max (kind.crushQuantum, std::pow (2.0f, -(11.0f - 7.0f * crush)));
         }
 
-        strongestPunch = std::max (strongestPunch, 2.0f * valueIn (all, ParameterKey::soft) - 1.0f);
+        strongestPunch = std::max (strongestPunch, 2.0f * valueIn (all, ParameterKey::declickPunch) - 1.0f);
         loudestGain = std::max (loudestGain, std::pow (10.0f, 0.05f * valueIn (all, ParameterKey::gain)));
 
         // Snip, fade, the filter, the tape and a lowered output gain leave long
@@ -143,7 +143,7 @@ TEST (ControlSweep, EveryControlSteppedWhileItPlays)
     for (const auto& base : baseKinds())
         for (const auto& row : parameterTable)
         {
-            if (row.key == ParameterKey::bypass || row.key == ParameterKey::repeatMode)
+            if (row.key == ParameterKey::bypass || row.key == ParameterKey::repeatOn)
                 continue; // their own sweeps cover every moment of both
 
             for (const auto& step : controlSteps)

@@ -108,7 +108,7 @@ GallerySheet pillSheet()
     addPillStates (sheet, "hold", hold);
 
     HoldPill core;
-    core.label = toJuceString (parameterRow (ParameterKey::repeatMode).label);
+    core.label = toJuceString (parameterRow (ParameterKey::repeatOn).label);
     core.setSize (62, 20);
     addPillStates (sheet, "core", core);
 
