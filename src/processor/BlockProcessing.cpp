@@ -4,12 +4,30 @@
 #include "engine/DeclickPunch.h"
 #include "engine/SoftClip.h"
 
+#include <algorithm>
+
 namespace
 {
 // The engine's choices are the table's, index for index.
 static_assert (choiceCount<StepRate> == (int) parameterRow (ParameterKey::rate).choices.size());
 static_assert (choiceCount<TriggerPattern> == (int) parameterRow (ParameterKey::pattern).choices.size());
 static_assert (choiceCount<SliceLength> == (int) parameterRow (ParameterKey::length).choices.size());
+
+// Every continuous parameter reaches the engine through continuousSettings, except
+// those the processor applies itself and the one it splits in two.
+constexpr bool readsEveryContinuousParameter()
+{
+    for (const auto& row : parameterTable)
+    {
+        if (row.kind != ParameterKind::continuous || row.key == ParameterKey::mix || row.key == ParameterKey::gain
+            || row.key == ParameterKey::declickPunch)
+            continue;
+        if (std::ranges::none_of (continuousSettings, [&] (const auto& setting) { return setting.key == row.key; }))
+            return false;
+    }
+    return true;
+}
+static_assert (readsEveryContinuousParameter(), "a continuous parameter the engine never reads");
 
 // A rate this low is no rate a host means (some report 0 before they know
 // theirs); the plug-in runs at a usual one until it is told a real rate. Real
@@ -78,26 +96,19 @@ EngineSettings PlinketAudioProcessor::readEngineSettings() const
     const auto value = [this] (ParameterKey key) { return getParameterValue (key); };
 
     EngineSettings s;
-    s.amount = value (amount);
+    for (const auto& setting : continuousSettings)
+        s.*setting.field = value (setting.key);
+
     s.rate = choiceFromIndex<StepRate> ((int) value (rate));
     s.repeats = (int) value (repeats);
-    s.reverseChance = value (reverse);
-    s.pitch = value (pitch);
     s.seed = (int) value (seed);
     const auto declickAndPunch = declickPunch::split (value (declickPunch));
     s.declick = declickAndPunch.declick;
     s.punch = declickAndPunch.punch;
-    s.glide = value (glide);
-    s.tape = value (tape);
-    s.filter = value (filter);
     s.pattern = choiceFromIndex<TriggerPattern> ((int) value (pattern));
     s.hold = isOn (hold);
     s.repeatOn = isOn (repeatOn);
     s.length = choiceFromIndex<SliceLength> ((int) value (length));
-    s.roll = value (roll);
-    s.fade = value (fade);
-    s.snip = value (snip);
-    s.crush = value (crush);
     return s;
 }
 
