@@ -107,7 +107,8 @@ inline constexpr float continuousStep = 0.0001f;
 // When a stage a continuous control sets is on. The engine hears it once its
 // amount is more than one step from nothing. The readouts are coarser: one says
 // "OFF" while the amount it shows (a percentage, or glide's semitones) rounds to
-// nothing, so GLIDE at 0.04 reads OFF while the engine glides by half a semitone.
+// nothing, so GLIDE at 0.04 reads OFF while the engine glides by nearly half a
+// semitone.
 inline bool engages (float amount) noexcept
 {
     return std::abs (amount) > continuousStep;
