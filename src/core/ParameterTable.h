@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -13,8 +14,7 @@
 // order hosts list and number the parameters in, and a choice's index is what
 // projects and presets store: both are part of the format.
 //
-// Adding a parameter is one row here (plus its key below) and its use in the
-// engine settings; the editor shows it once it has a place in the editor's grid.
+// docs/ARCHITECTURE.md ("Adding a parameter") says what a new one takes.
 enum class ParameterKey
 {
     amount,
@@ -101,6 +101,24 @@ inline constexpr std::array<std::string_view, 6> length{ "AUTO", "1/8", "1 BEAT"
 inline constexpr std::array<std::string_view, 2> toggle{ "Off", "On" };
 } // namespace parameterChoices
 
+// The finest step of a continuous control.
+inline constexpr float continuousStep = 0.0001f;
+
+// When a stage a continuous control sets is on. The engine hears it once its
+// amount is more than one step from nothing. The readouts are coarser: one says
+// "OFF" while the amount it shows (a percentage, or glide's semitones) rounds to
+// nothing, so GLIDE at 0.04 reads OFF while the engine glides by nearly half a
+// semitone.
+inline bool engages (float amount) noexcept
+{
+    return std::abs (amount) > continuousStep;
+}
+
+constexpr bool readsOff (int shownAmount) noexcept
+{
+    return shownAmount == 0;
+}
+
 namespace detail
 {
 using K = ParameterKind;
@@ -108,18 +126,16 @@ using R = ReadoutRule;
 using P = PresetRole;
 namespace choices = parameterChoices;
 
-constexpr float fine = 0.0001f;
-
 constexpr ParameterRow unit (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
                              float defaultValue, ReadoutRule readout, PresetRole role = P::keptWhenAbsent)
 {
-    return { key, id, name, label, K::continuous, 0.0f, 1.0f, fine, defaultValue, {}, readout, role };
+    return { key, id, name, label, K::continuous, 0.0f, 1.0f, continuousStep, defaultValue, {}, readout, role };
 }
 
 constexpr ParameterRow bipolar (ParameterKey key, std::string_view id, std::string_view name, std::string_view label,
                                 ReadoutRule readout, PresetRole role)
 {
-    return { key, id, name, label, K::continuous, -1.0f, 1.0f, fine, 0.0f, {}, readout, role };
+    return { key, id, name, label, K::continuous, -1.0f, 1.0f, continuousStep, 0.0f, {}, readout, role };
 }
 
 template <size_t size>
@@ -150,7 +166,7 @@ constexpr ParameterRow wholeNumber (ParameterKey key, std::string_view id, std::
 using Key = ParameterKey;
 } // namespace detail
 
-inline constexpr std::array<ParameterRow, 21> parameterTable{
+inline constexpr auto parameterTable = std::to_array<ParameterRow> ({
     detail::unit (detail::Key::amount, "pk_amount", "Plinket Amount", "AMOUNT", 0.5f, ReadoutRule::percent),
     detail::choice (detail::Key::rate, "pk_rate", "Plinket Rate", "RATE", parameterChoices::rate, 1.0f),
     detail::wholeNumber (detail::Key::repeats, "pk_repeats", "Plinket Repeats", "REPEATS", 1.0f, 16.0f, 4.0f),
@@ -191,7 +207,7 @@ inline constexpr std::array<ParameterRow, 21> parameterTable{
       ReadoutRule::decibels,
       PresetRole::keptWhenAbsent },
     detail::toggle (detail::Key::bypass, "bypass", "Bypass", "BYPASS", false, PresetRole::notCarried),
-};
+});
 
 inline constexpr size_t parameterCount = parameterTable.size();
 

@@ -18,7 +18,7 @@ juce::String percentOf (int amount)
 // otherwise the word for its direction and the amount.
 juce::String directionAndPercent (int amount, bool positive, const char* positiveWord, const char* negativeWord)
 {
-    if (amount == 0)
+    if (readsOff (amount))
         return "OFF";
     return juce::String (positive ? positiveWord : negativeWord) + " " + percentOf (amount);
 }
@@ -61,7 +61,7 @@ juce::String glide (double value)
 {
     // Glide bends by up to an octave either way.
     const auto steps = juce::roundToInt (value * semitonesPerOctave);
-    return steps == 0 ? juce::String ("OFF") : semitones (steps);
+    return readsOff (steps) ? juce::String ("OFF") : semitones (steps);
 }
 
 juce::String fade (double value)

@@ -1,24 +1,24 @@
 #pragma once
 
+#include "EngineTiming.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
 
 // A control that scales the signal sample by sample cannot be taken from one block
-// to the next at a step, or the step is heard as a click. These one-pole glides,
-// with a 10 ms time constant, carry such a control to each block's value; the
+// to the next at a step, or the step is heard as a click. These one-pole glides
+// (engineTiming::controlGlideSeconds) carry such a control to each block's value; the
 // processor's mix and output gain and the engine's fade, punch and filter amounts
 // all move this way.
 namespace controlSmoothing
 {
-inline constexpr double timeConstantSeconds = 0.01;
-
 // Within this of its target a glide lands on it.
 inline constexpr float landingTolerance = 1.0e-5f;
 
 inline float coefficientFor (double sampleRate) noexcept
 {
-    return 1.0f - std::exp (-1.0f / (float) (sampleRate * timeConstantSeconds));
+    return 1.0f - std::exp (-1.0f / (float) (sampleRate * engineTiming::controlGlideSeconds));
 }
 
 // In single precision the one-pole's step rounds away to nothing a little short of

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineMath.h"
+
 #include <algorithm>
 
 // The DECLICK<>PUNCH control is one knob for two amounts: its middle does
@@ -20,12 +22,18 @@ struct Amounts
 };
 
 // Below the range means full declick; a NaN from a misbehaving host means neither.
-constexpr Amounts split (float soft) noexcept
+constexpr Amounts split (float knob) noexcept
 {
-    if (soft < 0.0f)
+    if (knob < 0.0f)
         return { 1.0f, 0.0f };
 
-    soft = std::min (soft, 1.0f);
-    return { soft < middle ? (middle - soft) / middle : 0.0f, soft > middle ? (soft - middle) / middle : 0.0f };
+    knob = std::min (knob, 1.0f);
+    return { knob < middle ? (middle - knob) / middle : 0.0f, knob > middle ? (knob - middle) / middle : 0.0f };
+}
+
+// Either amount, limited to what split gives.
+constexpr float withinRange (float amount) noexcept
+{
+    return limited (amount, 0.0f, 1.0f);
 }
 } // namespace declickPunch

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "EngineChoices.h"
+#include "EngineTiming.h"
 
 #include <cmath>
 
 // What the editor's flash shows: lit to 1 by every repeat and step effect and
-// fading over 60 ms, with the kind of what plays.
+// fading (engineTiming::flashFadeSeconds), with the kind of what plays.
 class EventLight
 {
 public:
-    void prepare (double sampleRate) noexcept { fadePerSample = (float) std::exp (-1.0 / (sampleRate * 0.06)); }
+    void prepare (double sampleRate) noexcept
+    {
+        fadePerSample = (float) std::exp (-1.0 / (sampleRate * engineTiming::flashFadeSeconds));
+    }
     void reset() noexcept
     {
         level = 0.0f;

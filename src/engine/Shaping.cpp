@@ -1,7 +1,6 @@
 #include "Shaping.h"
 
 #include "DeclickPunch.h"
-#include "EngineMath.h"
 #include "EngineTiming.h"
 
 #include <algorithm>
@@ -12,30 +11,32 @@ void Shaping::prepare (double newSampleRate) noexcept
     sampleRate = newSampleRate;
     baseFadeLength = engineTiming::shortestFadeLength (sampleRate);
     fadeLength = baseFadeLength;
-    punchDecay = (float) std::exp (-1.0 / (sampleRate * 0.008));
+    punchDecay = (float) std::exp (-1.0 / (sampleRate * engineTiming::punchDecaySeconds));
     amounts.prepare (sampleRate);
 }
 
 void Shaping::follow (const EngineSettings& settings) noexcept
 {
-    const float declick = limited (settings.declick, 0.0f, 1.0f);
+    const float declick = settings.declick;
     declickOn = declick > declickPunch::off;
-    declickWindow = std::max (8, (int) std::lround ((declick * 0.0075 + 0.0005) * sampleRate));
+    declickWindow = std::max (8, (int) std::lround ((declick * engineTiming::declickWindowSpanSeconds
+                                                     + engineTiming::shortestDeclickWindowSeconds)
+                                                    * sampleRate));
     fadeLength = declickOn ? std::max (baseFadeLength, declickWindow) : baseFadeLength;
 
-    const float punchAmount = limited (settings.punch, 0.0f, 1.0f);
+    const float punchAmount = settings.punch;
     punchOn = punchAmount > declickPunch::off;
-    punchAttack =
-        std::max ((int) (sampleRate * 0.001), (int) std::lround ((1.0f - 0.7f * punchAmount) * (float) baseFadeLength));
+    punchAttack = std::max ((int) (sampleRate * engineTiming::shortestPunchAttackSeconds),
+                            (int) std::lround ((1.0f - 0.7f * punchAmount) * (float) baseFadeLength));
 
     glideOn = engages (settings.glide);
-    tapeOn = settings.tape > engagedAbove;
+    tapeOn = engages (settings.tape);
     rollOn = engages (settings.roll);
     lengthOrRoll = settings.length != SliceLength::automatic || rollOn;
-    snipOn = settings.snip > engagedAbove;
+    snipOn = engages (settings.snip);
 
-    const float crushAmount = limited (settings.crush, 0.0f, 1.0f);
-    crushOn = crushAmount > engagedAbove;
+    const float crushAmount = settings.crush;
+    crushOn = engages (crushAmount);
     if (! juce::exactlyEqual (crushAmount, crushFollowed))
     {
         crushFollowed = crushAmount;

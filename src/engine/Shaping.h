@@ -2,6 +2,7 @@
 
 #include "ControlSmoothing.h"
 #include "EngineSettings.h"
+#include "core/ParameterTable.h"
 
 #include <cmath>
 
@@ -58,10 +59,6 @@ private:
 // towards the settings sample by sample.
 struct Shaping
 {
-    // A stage whose amount is within this of nothing is off.
-    static constexpr float engagedAbove = 0.0001f;
-    static bool engages (float amount) noexcept { return std::abs (amount) > engagedAbove; }
-
     int baseFadeLength = 144; // the shortest crossfade, 3 ms
     int fadeLength = 144;     // the crossfade of repeats and releases, longer with declick
     bool declickOn = false;

@@ -4,6 +4,8 @@
 #include "engine/DeclickPunch.h"
 #include "engine/SoftClip.h"
 
+#include <algorithm>
+
 namespace
 {
 // The engine's choices are the table's, index for index.
@@ -11,13 +13,27 @@ static_assert (choiceCount<StepRate> == (int) parameterRow (ParameterKey::rate).
 static_assert (choiceCount<TriggerPattern> == (int) parameterRow (ParameterKey::pattern).choices.size());
 static_assert (choiceCount<SliceLength> == (int) parameterRow (ParameterKey::length).choices.size());
 
+// Every continuous parameter reaches the engine through continuousSettings, except
+// those the processor applies itself and the one it splits in two.
+constexpr bool readsEveryContinuousParameter()
+{
+    for (const auto& row : parameterTable)
+    {
+        if (row.kind != ParameterKind::continuous || row.key == ParameterKey::mix || row.key == ParameterKey::gain
+            || row.key == ParameterKey::declickPunch)
+            continue;
+        if (std::ranges::none_of (continuousSettings, [&] (const auto& setting) { return setting.key == row.key; }))
+            return false;
+    }
+    return true;
+}
+static_assert (readsEveryContinuousParameter(), "a continuous parameter the engine never reads");
+
 // A rate this low is no rate a host means (some report 0 before they know
 // theirs); the plug-in runs at a usual one until it is told a real rate. Real
 // rates below the engine's own floor reach the engine, which holds them there.
 constexpr double lowestMeantSampleRate = 1000.0;
 constexpr double usualSampleRate = 44100.0;
-
-constexpr float bypassLandingTolerance = 1.0e-4f;
 
 float decibelsToGain (float decibels) noexcept
 {
@@ -43,7 +59,7 @@ void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     const bool carriesOn = engine.prepare (currentSampleRate);
     workBuffer.setSize (2, maxBlockSize, false, false, false);
     workBuffer.clear();
-    bypassRampStep = 1.0f / std::max ((float) (currentSampleRate * 0.005), 16.0f);
+    bypass.prepare (currentSampleRate);
     smoothingCoeff = controlSmoothing::coefficientFor (currentSampleRate);
 
     // A host prepares again at the rate it plays at when its block size or latency
@@ -55,8 +71,7 @@ void PlinketAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         return;
 
     // A host that prepares while bypassed starts fully dry, without a ramp.
-    bypassEngaged = isOn (ParameterKey::bypass);
-    bypassMix = bypassEngaged ? 1.0f : 0.0f;
+    bypass.land (isOn (ParameterKey::bypass));
     smoothedMix = juce::jlimit (0.0f, 1.0f, getParameterValue (ParameterKey::mix));
     smoothedGain = decibelsToGain (getParameterValue (ParameterKey::gain));
     hostTransport.reset();
@@ -81,26 +96,19 @@ EngineSettings PlinketAudioProcessor::readEngineSettings() const
     const auto value = [this] (ParameterKey key) { return getParameterValue (key); };
 
     EngineSettings s;
-    s.amount = value (amount);
+    for (const auto& setting : continuousSettings)
+        s.*setting.field = value (setting.key);
+
     s.rate = choiceFromIndex<StepRate> ((int) value (rate));
     s.repeats = (int) value (repeats);
-    s.reverseChance = value (reverse);
-    s.pitch = value (pitch);
     s.seed = (int) value (seed);
     const auto declickAndPunch = declickPunch::split (value (declickPunch));
     s.declick = declickAndPunch.declick;
     s.punch = declickAndPunch.punch;
-    s.glide = value (glide);
-    s.tape = value (tape);
-    s.filter = value (filter);
     s.pattern = choiceFromIndex<TriggerPattern> ((int) value (pattern));
     s.hold = isOn (hold);
     s.repeatOn = isOn (repeatOn);
     s.length = choiceFromIndex<SliceLength> ((int) value (length));
-    s.roll = value (roll);
-    s.fade = value (fade);
-    s.snip = value (snip);
-    s.crush = value (crush);
     return s;
 }
 
@@ -124,10 +132,8 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // Read in every block, bypassed or not, so no position a host tells once is missed.
     const auto transport = hostTransport.forBlock (getPlayHead(), numSamples, currentSampleRate);
 
-    const bool bypassOn = isOn (ParameterKey::bypass) || bypassedByHost;
-    if (bypassOn && bypassMix >= 1.0f)
+    if (bypass.beginBlock (isOn (ParameterKey::bypass)))
     {
-        bypassEngaged = true;
         listenWhileBypassed (buffer, numSamples);
         triggerFlash.store (0.0f, std::memory_order_relaxed);
         triggerKind.store (0, std::memory_order_relaxed);
@@ -135,14 +141,8 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     engine.applySettings (readEngineSettings());
-    engineStoppedForBypass = false;
-
-    // One retrigger as the fade into bypass begins and one as bypass ends: one per
-    // block would let go of a voice every block, more than the releases can fade.
-    if (bypassEngaged && (! bypassOn || ! retriggeredEnteringBypass))
+    if (bypass.takeRetrigger())
         engine.requestRetrigger();
-    retriggeredEnteringBypass = bypassEngaged && bypassOn;
-    bypassEngaged = bypassOn;
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
@@ -154,7 +154,7 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         const int count = std::min (numSamples - offset, maxBlockSize);
         const double chunkPpq = offset * transport.bpm / (currentSampleRate * 60.0) + transport.ppq;
         processChunk (left + offset, right != nullptr ? right + offset : nullptr, count, transport.bpm, chunkPpq,
-                      transport.isPlaying, mixTarget, gainTarget, bypassOn);
+                      transport.isPlaying, mixTarget, gainTarget);
     }
 
     triggerFlash.store (engine.flashLevel(), std::memory_order_relaxed);
@@ -164,11 +164,8 @@ void PlinketAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 // The bypassed buffer passes untouched; the engine records a scrubbed copy of it.
 void PlinketAudioProcessor::listenWhileBypassed (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    if (! engineStoppedForBypass)
-    {
+    if (bypass.takeEngineStop())
         engine.stopForBypass();
-        engineStoppedForBypass = true;
-    }
 
     const bool stereo = buffer.getNumChannels() >= 2;
     auto* copyLeft = workBuffer.getWritePointer (0);
@@ -188,7 +185,7 @@ void PlinketAudioProcessor::listenWhileBypassed (const juce::AudioBuffer<float>&
 }
 
 void PlinketAudioProcessor::processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying,
-                                          float mixTarget, float gainTarget, bool bypassOn)
+                                          float mixTarget, float gainTarget)
 {
     // A NaN or infinity from an upstream plug-in is heard as silence. Mending it
     // here, once, keeps it out of the dry path too, which would otherwise carry it
@@ -205,11 +202,8 @@ void PlinketAudioProcessor::processChunk (float* left, float* right, int count, 
 
     engine.process (left, right, count, bpm, ppq, isPlaying);
 
-    const float bypassGoal = bypassOn ? 1.0f : 0.0f;
-    const float bypassStep = bypassOn ? bypassRampStep : -bypassRampStep;
-
     if (juce::exactlyEqual (smoothedMix, mixTarget) && juce::exactlyEqual (smoothedGain, gainTarget)
-        && juce::exactlyEqual (bypassMix, bypassGoal))
+        && bypass.isSettled())
     {
         blendSettled (left, dryLeft, count);
         if (right != nullptr)
@@ -222,17 +216,15 @@ void PlinketAudioProcessor::processChunk (float* left, float* right, int count, 
         smoothedMix = controlSmoothing::towards (smoothedMix, mixTarget, smoothingCoeff);
         smoothedGain = controlSmoothing::towards (smoothedGain, gainTarget, smoothingCoeff);
 
-        bypassMix = juce::jlimit (0.0f, 1.0f, bypassMix + bypassStep);
-        if (std::abs (bypassMix - bypassGoal) <= bypassLandingTolerance)
-            bypassMix = bypassGoal;
+        const float inputShare = bypass.advance();
 
         const float yLeft = softClip (((left[k] - dryLeft[k]) * smoothedMix + dryLeft[k]) * smoothedGain);
-        left[k] = yLeft + (dryLeft[k] - yLeft) * bypassMix;
+        left[k] = yLeft + (dryLeft[k] - yLeft) * inputShare;
 
         if (right != nullptr)
         {
             const float yRight = softClip (((right[k] - dryRight[k]) * smoothedMix + dryRight[k]) * smoothedGain);
-            right[k] = yRight + (dryRight[k] - yRight) * bypassMix;
+            right[k] = yRight + (dryRight[k] - yRight) * inputShare;
         }
     }
 }
@@ -243,11 +235,11 @@ void PlinketAudioProcessor::processChunk (float* left, float* right, int count, 
 void PlinketAudioProcessor::blendSettled (float* wet, const float* dry, int count) const noexcept
 {
     // In locals, so that writing the samples cannot be thought to change them.
-    const float mix = smoothedMix, gain = smoothedGain, bypass = bypassMix;
+    const float mix = smoothedMix, gain = smoothedGain, inputShare = bypass.inputShare();
     const auto blended = [=] (float wetSample, float drySample)
     { return ((wetSample - drySample) * mix + drySample) * gain; };
 
-    const auto throughBypass = [=] (float y, float drySample) { return y + (drySample - y) * bypass; };
+    const auto throughBypass = [=] (float y, float drySample) { return y + (drySample - y) * inputShare; };
 
     if (peakMagnitudeOf (count, [&] (int k) { return blended (wet[k], dry[k]); }) <= softClipThreshold)
     {

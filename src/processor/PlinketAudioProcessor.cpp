@@ -53,8 +53,9 @@ juce::AudioProcessorParameter* PlinketAudioProcessor::getBypassParameter() const
 
 void PlinketAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    const juce::ScopedValueSetter<bool> hostBypass (bypassedByHost, true);
+    bypass.setBypassedByHost (true);
     processBlock (buffer, midiMessages);
+    bypass.setBypassedByHost (false);
 }
 
 juce::RangedAudioParameter& PlinketAudioProcessor::parameterFor (ParameterKey key) const

@@ -3,6 +3,7 @@
 #include "core/ParameterTable.h"
 #include "engine/RepeatEngine.h"
 #include "presets/PresetManager.h"
+#include "processor/BypassStage.h"
 #include "processor/HostTransport.h"
 #include "processor/NonFiniteValueGuard.h"
 #include "processor/PostedCalls.h"
@@ -69,7 +70,7 @@ public:
 private:
     EngineSettings readEngineSettings() const;
     void processChunk (float* left, float* right, int count, double bpm, double ppq, bool isPlaying, float mixTarget,
-                       float gainTarget, bool bypassOn);
+                       float gainTarget);
     void blendSettled (float* wet, const float* dry, int count) const noexcept;
     void listenWhileBypassed (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     bool isOn (ParameterKey key) const noexcept;
@@ -99,14 +100,9 @@ private:
     juce::AudioBuffer<float> workBuffer;
     int maxBlockSize = 0;
     double currentSampleRate = 44100.0;
-    float bypassMix = 0.0f;
-    bool bypassEngaged = false;
-    bool bypassedByHost = false;
-    bool retriggeredEnteringBypass = false;
-    bool engineStoppedForBypass = false;
+    BypassStage bypass;
     bool engineClearPending = false;
     HostTransport hostTransport;
-    float bypassRampStep = 0.005f;
     float smoothedMix = 1.0f;
     float smoothedGain = 1.0f;
 

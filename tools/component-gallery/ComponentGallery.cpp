@@ -107,10 +107,10 @@ GallerySheet pillSheet()
     hold.setSize (50, 20);
     addPillStates (sheet, "hold", hold);
 
-    HoldPill core;
-    core.label = toJuceString (parameterRow (ParameterKey::repeatOn).label);
-    core.setSize (62, 20);
-    addPillStates (sheet, "core", core);
+    HoldPill repeatSwitch;
+    repeatSwitch.label = toJuceString (parameterRow (ParameterKey::repeatOn).label);
+    repeatSwitch.setSize (62, 20);
+    addPillStates (sheet, "repeat", repeatSwitch);
 
     OnPill power;
     power.setSize (50, 20);
