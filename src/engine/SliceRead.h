@@ -77,6 +77,14 @@ struct SliceReader
         ++pos;
     }
 
+    // The same read once it has played `samples` samples at its steady rate.
+    SliceReader afterPlaying (int samples) const noexcept
+    {
+        SliceReader later = *this;
+        later.pos = samples;
+        return later;
+    }
+
     // A read that goes on at a steady `speed` from where this one stands.
     SliceReader onwardAt (double speed) const noexcept
     {

@@ -167,7 +167,7 @@ void SliceVoice::nextRepeat() noexcept
     // A tape reads at a speed that changes sample by sample.
     repeat.reading = inTapeMode() ? SliceReader::atChangingSpeed (slice)
                                   : SliceReader{ .slice = slice, .rate = repeatRate (length) };
-    repeat.readsPastSliceEnd = (length - 1) * repeat.reading.rate >= slice.length;
+    repeat.readsPastSliceEnd = repeat.reading.afterPlaying (length - 1).hasWrapped();
     repeat.repeatFade = std::max (1, std::min (shaping.fadeLength, length / 2));
 
     // Whether a repeat is snipped is decided as it starts: a snip let go of
