@@ -51,7 +51,8 @@ void ReleasedVoices::play (const CaptureRing& ring, float& wetL, float& wetR) no
         wetL += sL * gain;
         wetR += sR * gain;
 
-        if (++voice.reader.pos >= voice.length)
+        voice.reader.advance();
+        if (voice.reader.pos >= voice.length)
         {
             voice.length = 0;
             --playing;

@@ -84,7 +84,7 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
     if (awaitingFirstSettings)
     {
         shaping.amounts.land();
-        stepEffects.switchTo (! settings.repeatOn, shaping.fadeLength, true);
+        stepEffects.switchTo (! settings.repeatOn, true);
     }
     else if (prevRepeatOn != settings.repeatOn)
     {
@@ -93,7 +93,7 @@ void RepeatEngine::applySettings (const EngineSettings& newSettings)
             voice.releaseWithTail();
             retrigger.dropWaiting();
         }
-        stepEffects.switchTo (! settings.repeatOn, shaping.fadeLength, false);
+        stepEffects.switchTo (! settings.repeatOn, false);
     }
     awaitingFirstSettings = false;
     prevRepeatOn = settings.repeatOn;
@@ -139,7 +139,7 @@ void RepeatEngine::process (float* left, float* right, int numSamples, double bp
         float outR = throughDryGate (wetR, dryR);
 
         if (! settings.repeatOn || stepEffects.isHeard())
-            stepEffects.process (ring, outL, outR, stepClock.progressThroughStep (clock), settings, shaping);
+            stepEffects.process (outL, outR, stepClock.progressThroughStep (clock));
 
         stepClock.advance (clock);
 

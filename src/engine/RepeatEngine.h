@@ -83,7 +83,7 @@ private:
     EventLight light;
     SliceVoice voice{ ring, settings, shaping, light };
     SweepFilter repeatFilter;
-    StepEffectsPlayer stepEffects;
+    StepEffectsPlayer stepEffects{ ring, settings, shaping };
 
     // Triggers
     Retrigger retrigger;

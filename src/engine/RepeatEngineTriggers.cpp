@@ -105,7 +105,7 @@ void RepeatEngine::onStepBoundary (const BlockClock& clock, int64_t step, int wr
 
 void RepeatEngine::stepEffectAtBoundary (const BlockClock& clock, int writeIndex, float r2) noexcept
 {
-    const auto event = stepEffects.startAtBoundary (ring, clock.stepSamples, writeIndex, r2, dice, settings, shaping);
+    const auto event = stepEffects.startAtBoundary (clock.stepSamples, writeIndex, r2, dice);
     if (event != EventKind::none)
         light.announce (event);
 }

@@ -42,13 +42,18 @@ struct Slice
     }
 };
 
-// A read at a steady rate: `pos` samples played from `origin`, wrapping within the slice.
+// A read through a slice, wrapping within it: `pos` samples played from `origin`,
+// either at a steady `rate` or at a speed told sample by sample (a tape, a glide),
+// which carries `origin` along while `rate` stays 0.
 struct SliceReader
 {
     Slice slice;
     double origin = 0.0;
     double rate = 1.0;
     int pos = 0;
+
+    // A read from the start of `slice` that is told its speed sample by sample.
+    static SliceReader atChangingSpeed (Slice slice) noexcept { return { .slice = slice, .rate = 0.0 }; }
 
     double travelled() const noexcept { return origin + pos * rate; }
     bool hasWrapped() const noexcept { return travelled() >= slice.length; }
@@ -62,6 +67,30 @@ struct SliceReader
 
     void read (const CaptureRing& ring, float& sL, float& sR) const noexcept { slice.read (ring, position(), sL, sR); }
 
+    // Plays one sample on at the steady rate.
+    void advance() noexcept { ++pos; }
+
+    // Plays one sample on at `speed`, for a read at changing speed.
+    void advance (double speed) noexcept
+    {
+        origin += speed;
+        ++pos;
+    }
+
+    // The same read once it has played `samples` samples at its steady rate.
+    SliceReader afterPlaying (int samples) const noexcept
+    {
+        SliceReader later = *this;
+        later.pos = samples;
+        return later;
+    }
+
+    // A read that goes on at a steady `speed` from where this one stands.
+    SliceReader onwardAt (double speed) const noexcept
+    {
+        return { .slice = slice, .origin = position(), .rate = speed };
+    }
+
     // How many samples the read takes before it wraps; forever at a standstill.
     double samplesBeforeWrap() const noexcept
     {
@@ -69,13 +98,19 @@ struct SliceReader
     }
 };
 
+// The rate of a read at `ratio` bent by a glide of `octaves`, `progress` of the way
+// from its start (0) to its end (1).
+inline double glidedRate (double ratio, float octaves, double progress) noexcept
+{
+    return std::pow (2.0, octaves * progress) * ratio;
+}
+
 // A tape stop or start: over its read the speed falls from full to standstill, or
-// rises from standstill to full, while the read travels on.
+// rises from standstill to full.
 struct TapeMotion
 {
     bool engaged = false;
     bool slowing = false;
-    double travelled = 0.0;
 
     double speedAt (double progress) const noexcept { return slowing ? 1.0 - progress : progress; }
 };

@@ -42,14 +42,38 @@ void SliceVoice::reset() noexcept
     stop();
     tail.stop();
     released.clear();
-    hasLastSlice = false;
-    tape = {};
-    reading.slice.start = 0;
+    slices.forget();
+}
+
+void SliceVoice::Slices::moveOn (const CaptureRing& ring, int writeIndex, bool mayReplay, int shortestReplay,
+                                 bool reverse) noexcept
+{
+    lastSlice = { .start = ownSlice.start,
+                  .length = std::min (ownSlice.length, ring.recordedSince (ownSlice.start, writeIndex)) };
+    reuseLastSlice = mayReplay && hasLastSlice && lastSlice.length >= shortestReplay;
+    reverseChosen = reverse;
+    hasLastSlice = true;
+}
+
+// The slice ends at the ring position just recorded, `offset` samples in.
+void SliceVoice::Slices::startOwn (const CaptureRing& ring, int writeIndex, int offset, int length) noexcept
+{
+    ownSlice.length = length;
+    ownSlice.start = writeIndex - offset;
+    while (ownSlice.start < 0)
+        ownSlice.start += ring.length();
+}
+
+Slice SliceVoice::Slices::forRepeat (int repeatIndex, bool firstPass) const noexcept
+{
+    Slice slice = replays (repeatIndex) ? lastSlice : ownSlice;
+    slice.reversed = ! firstPass && reverseChosen;
+    return slice;
 }
 
 void SliceVoice::start (const BlockClock& clock, const Start& where, StepDice& dice) noexcept
 {
-    const bool wasBusy = active || tail.isActive();
+    const bool wasBusy = plan.active || tail.isActive();
     const int stepLength = ring.sliceFor (clock.stepSamples);
     const int baseFadeLength = shaping.baseFadeLength;
 
@@ -62,86 +86,66 @@ void SliceVoice::start (const BlockClock& clock, const Start& where, StepDice& d
     // it as the input has recorded: a voice let go soon after it started leaves a
     // slice the input has not finished, and reading on past the write position
     // would play what was recorded ten seconds before.
-    lastSlice = { .start = ownSlice.start,
-                  .length = std::min (ownSlice.length, ring.recordedSince (ownSlice.start, where.writeIndex)) };
-    reuseLastSlice =
-        (wasBusy || ! where.fromDry()) && hasLastSlice && shifted && lastSlice.length >= 2 * baseFadeLength;
-    reverseChosen = where.reverse;
-    hasLastSlice = true;
-    reading.slice.reversed = false;
+    slices.moveOn (ring, where.writeIndex, (wasBusy || ! where.fromDry()) && shifted, 2 * baseFadeLength,
+                   where.reverse);
 
-    pitchRatio = ratioOf (semitones);
-    pitchShifted = shifted;
-    repeatCount = settings.repeats;
+    plan.pitchRatio = ratioOf (semitones);
+    plan.pitchShifted = shifted;
+    plan.repeatCount = settings.repeats;
 
     // Two steps cut into equal repeats, none longer than a step.
-    voiceLength = 2 * stepLength;
-    baseRepeatLength = std::max (2 * baseFadeLength, std::min (stepLength, voiceLength / repeatCount));
+    plan.voiceLength = 2 * stepLength;
+    plan.baseRepeatLength = std::max (2 * baseFadeLength, std::min (stepLength, plan.voiceLength / plan.repeatCount));
 
     if (shaping.lengthOrRoll)
     {
         if (settings.length != SliceLength::automatic)
         {
             const long long fixedLength = std::llround (beatsOf (settings.length) * clock.samplesPerBeat);
-            voiceLength = fixedLength < baseRepeatLength
-                              ? baseRepeatLength
-                              : (int) std::min (fixedLength, (long long) (2 * ring.longestSlice()));
+            plan.voiceLength = fixedLength < plan.baseRepeatLength
+                                   ? plan.baseRepeatLength
+                                   : (int) std::min (fixedLength, (long long) (2 * ring.longestSlice()));
         }
-        repeatCount = openEndedRepeatCount;
+        plan.repeatCount = openEndedRepeatCount;
     }
 
-    ownSlice.length = baseRepeatLength;
-    minRepeatLength = std::max (2 * baseFadeLength + 2, (int) (sampleRate * 0.008));
+    plan.minRepeatLength = std::max (2 * baseFadeLength + 2, (int) (sampleRate * 0.008));
     shaper.startVoice();
 
-    const int startOffset = where.offset < 0 ? 0 : std::min (where.offset, baseRepeatLength - 1);
-    ownSlice.start = where.writeIndex - startOffset;
-    while (ownSlice.start < 0)
-        ownSlice.start += ring.length();
+    const int startOffset = where.offset < 0 ? 0 : std::min (where.offset, plan.baseRepeatLength - 1);
+    slices.startOwn (ring, where.writeIndex, startOffset, plan.baseRepeatLength);
 
-    voiceElapsed = startOffset;
-    repeatIndex = -1;
-    active = true;
-    firstPass = true;
-    startedFromDry = where.fromDry();
-    tape = shaping.tapeOn ? dice.drawTape (settings.tape) : TapeMotion{};
+    plan.voiceElapsed = startOffset;
+    plan.active = true;
+    plan.startedFromDry = where.fromDry();
+    plan.tape = shaping.tapeOn ? dice.drawTape (settings.tape) : TapeMotion{};
+    repeat.repeatIndex = -1;
+    repeat.firstPass = true;
 
-    reading.slice.start = ownSlice.start;
-
-    light.show (kindOfVoice (tape.engaged, shaping.glideOn, pitchShifted, reverseChosen));
+    light.show (kindOfVoice (plan.tape.engaged, shaping.glideOn, plan.pitchShifted, where.reverse));
 
     nextRepeat();
 
     // The live pass begins at the offset, so the sample it reads is the one just recorded.
     // Unless it takes over from the dry signal, it fades in from there: a retrigger
     // mid-step crossfades it with the voice it let go of.
-    reading.pos = std::min (startOffset, std::max (repeatLength - 1, 0));
-    attackOrigin = reading.pos;
+    repeat.reading.pos = std::min (startOffset, std::max (repeat.repeatLength - 1, 0));
+    repeat.attackOrigin = repeat.reading.pos;
 }
 
 void SliceVoice::nextRepeat() noexcept
 {
-    ++repeatIndex;
-    if (! active || repeatIndex >= repeatCount)
+    const int repeatIndex = repeat.repeatIndex + 1;
+    repeat.repeatIndex = repeatIndex;
+    if (! plan.active || repeatIndex >= plan.repeatCount)
     {
         stop();
         return;
     }
 
-    if (firstPass && repeatIndex == 1)
-    {
-        reading.slice.reversed = reverseChosen;
-        firstPass = false;
-    }
-
-    reading.slice.length = ownSlice.length;
-    const bool replaysLastSlice = reuseLastSlice && repeatIndex == 0;
-    if (replaysLastSlice)
-    {
-        reading.slice.reversed = reverseChosen;
-        reading.slice.length = lastSlice.length;
-        firstPass = false;
-    }
+    const bool replaysLastSlice = slices.replays (repeatIndex);
+    if (repeatIndex == 1 || replaysLastSlice)
+        repeat.firstPass = false;
 
     // A tape stop or start takes one repeat after the live pass, then the voice is done.
     if (inTapeMode() && repeatIndex > 1)
@@ -157,58 +161,60 @@ void SliceVoice::nextRepeat() noexcept
         return;
     }
 
-    repeatLength = length;
-    reading.pos = 0;
-    attackOrigin = 0;
-    reading.rate = repeatRate (length);
-    readsPastSliceEnd = (repeatLength - 1) * reading.rate >= reading.slice.length;
-    reading.slice.start = replaysLastSlice ? lastSlice.start : ownSlice.start;
-    tape.travelled = 0.0;
-    repeatFade = std::max (1, std::min (shaping.fadeLength, repeatLength / 2));
+    const Slice slice = slices.forRepeat (repeatIndex, repeat.firstPass);
+    repeat.repeatLength = length;
+    repeat.attackOrigin = 0;
+    // A tape reads at a speed that changes sample by sample.
+    repeat.reading = inTapeMode() ? SliceReader::atChangingSpeed (slice)
+                                  : SliceReader{ .slice = slice, .rate = repeatRate (length) };
+    repeat.readsPastSliceEnd = repeat.reading.afterPlaying (length - 1).hasWrapped();
+    repeat.repeatFade = std::max (1, std::min (shaping.fadeLength, length / 2));
 
     // Whether a repeat is snipped is decided as it starts: a snip let go of
     // mid-repeat would unmute the silent rest of it at once.
-    const bool snipped = shaping.snipOn && ! inTapeMode() && ! firstPass;
-    snipEnd = snipped ? std::max (2 * repeatFade + 1, (int) std::llround (repeatLength * (1.0 - 0.85 * settings.snip)))
-                      : repeatLength;
+    const bool snipped = shaping.snipOn && ! inTapeMode() && ! repeat.firstPass;
+    repeat.snipEnd =
+        snipped ? std::max (2 * repeat.repeatFade + 1, (int) std::llround (length * (1.0 - 0.85 * settings.snip)))
+                : length;
 
     // The scan walks the slice at a steady rate; a tape repeat reads it at a changing
     // speed, so there the scan's dips would miss what the tape plays. Its wraps are
     // closed by the wrap windows instead.
     clickScan.stop();
-    dueScanWindow.reset();
-    if (! firstPass && shaping.declickOn && ! inTapeMode())
-        dueScanWindow = shaping.declickWindow;
+    repeat.dueScanWindow.reset();
+    if (! repeat.firstPass && shaping.declickOn && ! inTapeMode())
+        repeat.dueScanWindow = shaping.declickWindow;
 
     light.relight();
-    shaper.startRepeat (repeatFade, shaping);
+    shaper.startRepeat (repeat.repeatFade, shaping);
 }
 
 int SliceVoice::nextRepeatLength() const noexcept
 {
-    const int voiceRest = voiceLength - voiceElapsed;
+    const int voiceRest = plan.rest();
     if (inTapeMode())
         return voiceRest;
 
-    long long length = baseRepeatLength;
+    const int repeatIndex = repeat.repeatIndex;
+    long long length = plan.baseRepeatLength;
 
     if (shaping.rollOn && repeatIndex > 0)
     {
-        const double base = baseRepeatLength;
-        double progress = juce::jlimit (0.0, 1.0, (voiceElapsed - base) / std::max (1.0, voiceLength - base));
+        const double base = plan.baseRepeatLength;
+        double progress = juce::jlimit (0.0, 1.0, (plan.voiceElapsed - base) / std::max (1.0, plan.voiceLength - base));
         if (settings.roll <= 0.0f)
             progress = 1.0 - progress;
-        length = std::max ((long long) minRepeatLength,
+        length = std::max ((long long) plan.minRepeatLength,
                            std::llround (std::pow (2.0, -3.0 * std::abs (settings.roll) * progress) * base));
     }
 
     // A remainder too short to be a repeat of its own is absorbed into this one.
-    if (shaping.lengthOrRoll && voiceRest - length < minRepeatLength)
+    if (shaping.lengthOrRoll && voiceRest - length < plan.minRepeatLength)
         length = voiceRest;
 
-    if (settings.pattern == TriggerPattern::accel && repeatCount > 1)
+    if (settings.pattern == TriggerPattern::accel && plan.repeatCount > 1)
     {
-        const int halvings = std::min (2, (repeatIndex * 3) / repeatCount);
+        const int halvings = std::min (2, (repeatIndex * 3) / plan.repeatCount);
         length = std::llround ((double) length / std::pow (2.0, halvings));
     }
 
@@ -217,34 +223,28 @@ int SliceVoice::nextRepeatLength() const noexcept
 
 double SliceVoice::repeatRate (int length) const noexcept
 {
-    if (firstPass)
+    if (repeat.firstPass)
         return 1.0;
 
-    if (! shaping.glideOn || repeatCount <= 1)
-        return pitchRatio;
+    if (! shaping.glideOn || plan.repeatCount <= 1)
+        return plan.pitchRatio;
 
-    const double progress = shaping.lengthOrRoll
-                                ? juce::jlimit (0.0, 1.0, (double) voiceElapsed / std::max (1, voiceLength - length))
-                                : (double) repeatIndex / (repeatCount - 1);
-    return std::pow (2.0, settings.glide * progress) * pitchRatio;
+    const double progress =
+        shaping.lengthOrRoll
+            ? juce::jlimit (0.0, 1.0, (double) plan.voiceElapsed / std::max (1, plan.voiceLength - length))
+            : (double) repeat.repeatIndex / (plan.repeatCount - 1);
+    return glidedRate (plan.pitchRatio, settings.glide, progress);
 }
 
+// The slices stay: the next voice may replay this one's.
 void SliceVoice::stop() noexcept
 {
     // A scan left running would go on holding what the input records over until the
     // next voice, for nothing.
     clickScan.stop();
-    active = false;
-    reading.rate = 1.0;
-    pitchRatio = 1.0;
-    repeatIndex = 0;
-    reading.pos = 0;
-    repeatLength = 0;
-    voiceElapsed = 0;
-    voiceLength = 0;
+    plan = {};
+    repeat = {};
     light.show (EventKind::none);
-    firstPass = false;
-    startedFromDry = true;
 }
 
 // A tape reads at a changing speed that the tail cannot follow; its end fades from
@@ -253,15 +253,15 @@ void SliceVoice::handOverToTail() noexcept
 {
     if (inTapeMode())
     {
-        released.add (currentRead (repeatLength - reading.pos));
+        released.add (currentRead (repeat.left()));
         return;
     }
 
     // The tail reads on where the repeat reads, a reused slice too, and ends where
     // the repeat's envelope ends: a snipped repeat is silent past its snip.
-    tail.takeOver ({ .reader = reading,
-                     .fade = repeatFade,
-                     .end = snipEnd,
+    tail.takeOver ({ .reader = repeat.reading,
+                     .fade = repeat.repeatFade,
+                     .end = repeat.snipEnd,
                      .level = shapeGain,
                      .wrapWindow = wrapsItsSlice() ? wrapWindowLength() : 0 });
 }
@@ -270,12 +270,12 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
 {
     const auto position = slicePosition();
     float sL, sR;
-    reading.slice.read (ring, position.x, sL, sR);
+    repeat.reading.slice.read (ring, position.x, sL, sR);
 
     float env = repeatEnvelope() * position.level;
-    const float acrossVoice = shaping.fadeOn() && ! firstPass ? fadeAcrossVoice() : 1.0f;
+    const float acrossVoice = shaping.fadeOn() && ! repeat.firstPass ? fadeAcrossVoice() : 1.0f;
     env *= acrossVoice;
-    if (shaping.crushOn && ! firstPass)
+    if (shaping.crushOn && ! repeat.firstPass)
         shaper.crush (sL, sR, shaping);
     else
         shaper.passUncrushed();
@@ -283,19 +283,19 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
 
     sL *= env;
     sR *= env;
-    if (dueScanWindow)
+    if (repeat.dueScanWindow)
         startClickScan();
     float declickGain = 1.0f;
     if (clickScan.isActive())
     {
-        declickGain = clickScan.gainAt (ring, reading.pos);
+        declickGain = clickScan.gainAt (ring, repeat.reading.pos);
         sL *= declickGain;
         sR *= declickGain;
     }
     voiceGain = env * wrapGain * declickGain;
     shapeGain = position.level * acrossVoice * shaper.latestBoost() * declickGain;
 
-    advance (wetL, wetR, sL, sR);
+    advance (wetL, wetR, sL, sR, position);
 }
 
 // The scan reads the slice the repeat plays, a replayed one included, as the voice
@@ -305,29 +305,30 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
 // the first sample plays.
 void SliceVoice::startClickScan() noexcept
 {
-    clickScan.start (ring, { .length = repeatLength, .rate = reading.rate, .slice = reading.slice }, *dueScanWindow);
-    dueScanWindow.reset();
+    clickScan.start (ring,
+                     { .length = repeat.repeatLength, .rate = repeat.reading.rate, .slice = repeat.reading.slice },
+                     *repeat.dueScanWindow);
+    repeat.dueScanWindow.reset();
 }
 
 // The tape stop decelerates from full speed to standstill and fades with it; the tape
 // start accelerates from standstill and swells. Readers scale it by the pitch ratio.
 double SliceVoice::tapeSpeed() const noexcept
 {
-    const double progress = juce::jlimit (0.0, 1.0, (double) reading.pos / std::max (1, repeatLength - 1));
-    return tape.speedAt (progress);
+    const double progress =
+        juce::jlimit (0.0, 1.0, (double) repeat.reading.pos / std::max (1, repeat.repeatLength - 1));
+    return plan.tape.speedAt (progress);
 }
 
-SliceVoice::SlicePosition SliceVoice::slicePosition() noexcept
+SliceVoice::SlicePosition SliceVoice::slicePosition() const noexcept
 {
     if (inTapeMode())
     {
         const double speed = tapeSpeed();
-        const double x = reading.slice.length > 0 ? remainderWithin (tape.travelled, reading.slice.length) : 0.0;
-        tape.travelled += speed * pitchRatio;
-        return { x, (float) speed };
+        return { repeat.reading.position(), (float) speed, speed * plan.pitchRatio };
     }
 
-    return { reading.position(), 1.0f };
+    return { repeat.reading.position(), 1.0f };
 }
 
 // A linear fade-in and fade-out of repeatFade samples; a snipped repeat's fade-out
@@ -336,18 +337,24 @@ float SliceVoice::repeatEnvelope() noexcept
 {
     // The live pass of a voice that starts from the dry state must not fade in:
     // the listener already hears this very input through the dry gate.
-    const auto attack = (float) (firstPass && startedFromDry ? repeatFade : reading.pos - attackOrigin);
-    const auto remaining = (float) std::max (0, snipEnd - reading.pos - 1);
-    return shaper.envelope (attack, remaining, repeatFade, shaping);
+    const int pos = repeat.reading.pos;
+    const auto attack =
+        (float) (repeat.firstPass && plan.startedFromDry ? repeat.repeatFade : pos - repeat.attackOrigin);
+    const auto remaining = (float) std::max (0, repeat.snipEnd - pos - 1);
+    return shaper.envelope (attack, remaining, repeat.repeatFade, shaping);
 }
 
-void SliceVoice::advance (float& wetL, float& wetR, float sL, float sR) noexcept
+void SliceVoice::advance (float& wetL, float& wetR, float sL, float sR, const SlicePosition& position) noexcept
 {
-    ++voiceElapsed;
+    ++plan.voiceElapsed;
     wetL += sL;
     wetR += sR;
 
-    if (++reading.pos >= repeatLength)
+    if (inTapeMode())
+        repeat.reading.advance (position.tapeStep);
+    else
+        repeat.reading.advance();
+    if (repeat.left() <= 0)
         nextRepeat();
 }
 
@@ -355,20 +362,14 @@ void SliceVoice::advance (float& wetL, float& wetR, float sL, float sR) noexcept
 // out over `fadeLength` while it reads on at its present speed.
 ReleasedVoice SliceVoice::currentRead (int fadeLength) const noexcept
 {
-    SliceReader from{ .slice = reading.slice, .origin = reading.position(), .rate = reading.rate };
-    if (inTapeMode())
-    {
-        from.rate = tapeSpeed() * pitchRatio;
-        from.origin = remainderWithin (tape.travelled, reading.slice.length);
-    }
-
-    return { .reader = from, .level = voiceGain, .length = fadeLength };
+    const double speed = inTapeMode() ? tapeSpeed() * plan.pitchRatio : repeat.reading.rate;
+    return { .reader = repeat.reading.onwardAt (speed), .level = voiceGain, .length = fadeLength };
 }
 
 // The voice fades out over the crossfade length from where it stands.
 void SliceVoice::release() noexcept
 {
-    if (active && reading.slice.length > 0 && voiceGain > 0.0f)
+    if (plan.active && repeat.reading.slice.length > 0 && voiceGain > 0.0f)
         released.add (currentRead (shaping.fadeLength));
 
     stop();
@@ -382,9 +383,9 @@ void SliceVoice::releaseWithTail() noexcept
 
 bool SliceVoice::isFinishing() const noexcept
 {
-    const bool lastRepeat = repeatIndex >= repeatCount - 1;
-    const bool voiceAlmostUsedUp = shaping.lengthOrRoll && voiceLength - voiceElapsed <= shaping.baseFadeLength;
-    const bool repeatAlmostOver = repeatLength - reading.pos <= shaping.baseFadeLength;
+    const bool lastRepeat = repeat.repeatIndex >= plan.repeatCount - 1;
+    const bool voiceAlmostUsedUp = shaping.lengthOrRoll && plan.rest() <= shaping.baseFadeLength;
+    const bool repeatAlmostOver = repeat.left() <= shaping.baseFadeLength;
     return (lastRepeat || voiceAlmostUsedUp) && repeatAlmostOver;
 }
 
@@ -392,11 +393,11 @@ bool SliceVoice::isFinishing() const noexcept
 // lets them die away.
 float SliceVoice::fadeAcrossVoice() const noexcept
 {
-    if (voiceLength <= 0)
+    if (plan.voiceLength <= 0)
         return 1.0f;
 
     const float fade = shaping.amounts.fadeAmount();
-    const float progress = juce::jlimit (0.0f, 1.0f, (float) voiceElapsed / (float) voiceLength);
+    const float progress = juce::jlimit (0.0f, 1.0f, (float) plan.voiceElapsed / (float) plan.voiceLength);
     const float depth = std::abs (fade);
     const float shape = fade < 0.0f ? (1.0f - progress) * (1.0f - progress) : progress * progress;
     return shape * depth + (1.0f - depth);
@@ -411,8 +412,7 @@ float SliceVoice::applyWrapWindow (float& sL, float& sR, double x) const noexcep
     if (! wrapsItsSlice())
         return 1.0f;
 
-    const bool wrapped = inTapeMode() ? tape.travelled >= reading.slice.length : reading.hasWrapped();
-    const float gain = reading.slice.wrapGain (x, wrapped, wrapWindowLength());
+    const float gain = repeat.reading.slice.wrapGain (x, repeat.reading.hasWrapped(), wrapWindowLength());
     sL *= gain;
     sR *= gain;
     return gain;

@@ -45,7 +45,7 @@ public:
     void reset() noexcept;
 
     void start (const BlockClock& clock, const Start& where, StepDice& dice) noexcept;
-    bool isActive() const noexcept { return active; }
+    bool isActive() const noexcept { return plan.active; }
 
     // Whether the voice is in the last few samples of its last repeat, where a new
     // trigger may take over without cutting off anything still audible.
@@ -59,12 +59,7 @@ public:
     bool isFading() const noexcept { return tail.isActive() || released.anyPlaying(); }
 
     // How far the playing voice has come, from 0 to 1; nothing while no voice plays.
-    std::optional<double> progress() const noexcept
-    {
-        if (active && voiceLength > 0)
-            return std::clamp ((double) voiceElapsed / voiceLength, 0.0, 1.0);
-        return std::nullopt;
-    }
+    std::optional<double> progress() const noexcept { return plan.progress(); }
 
     // Lets the voice go, or the voice and its tail: they fade out from where they stand.
     void release() noexcept;
@@ -81,18 +76,86 @@ public:
     {
         tail.render (ring, wetL, wetR);
 
-        if (active)
+        if (plan.active)
             renderVoice (wetL, wetR);
 
         released.render (ring, wetL, wetR);
     }
 
 private:
-    // Where the voice reads within its slice, and how loud, for one sample.
+    // What a trigger lays down for the voice as it starts: how long it plays, how it
+    // is cut into repeats and at what pitch, and how far it has come.
+    struct Plan
+    {
+        bool active = false;
+        int voiceElapsed = 0;
+        int voiceLength = 0;
+        int baseRepeatLength = 0;
+        int minRepeatLength = 0;
+        int repeatCount = 1;
+        double pitchRatio = 1.0;
+        bool pitchShifted = false;
+        bool startedFromDry = true;
+        TapeMotion tape;
+
+        int rest() const noexcept { return voiceLength - voiceElapsed; }
+
+        std::optional<double> progress() const noexcept
+        {
+            if (active && voiceLength > 0)
+                return std::clamp ((double) voiceElapsed / voiceLength, 0.0, 1.0);
+            return std::nullopt;
+        }
+    };
+
+    // The repeat playing now: where it reads, and its envelope.
+    struct Repeat
+    {
+        int repeatIndex = -1;
+        int repeatLength = 0;
+        bool firstPass = false; // the live pass through the slice being recorded
+        SliceReader reading;
+        bool readsPastSliceEnd = false; // it wraps within its slice at least once
+        int repeatFade = 1;
+        int snipEnd = 0;
+        int attackOrigin = 0;             // the position its fade-in counts from
+        std::optional<int> dueScanWindow; // the dip width of a click scan waiting for its first sample
+
+        int left() const noexcept { return repeatLength - reading.pos; }
+    };
+
+    // The voice's own slice, and the one before it, which a pitched voice that
+    // follows straight on replays in place of its live pass.
+    class Slices
+    {
+    public:
+        // A new voice starts at `writeIndex`: the slice before is kept as far as the
+        // input has recorded it, and is replayed if `mayReplay` and it is long enough.
+        void moveOn (const CaptureRing& ring, int writeIndex, bool mayReplay, int shortestReplay,
+                     bool reverse) noexcept;
+        void startOwn (const CaptureRing& ring, int writeIndex, int offset, int length) noexcept;
+        void forget() noexcept { hasLastSlice = false; }
+
+        bool replays (int repeatIndex) const noexcept { return reuseLastSlice && repeatIndex == 0; }
+        // The slice a repeat reads: the live pass plays forwards, the repeats after it
+        // the way the trigger chose.
+        Slice forRepeat (int repeatIndex, bool firstPass) const noexcept;
+
+    private:
+        Slice ownSlice;
+        Slice lastSlice;
+        bool hasLastSlice = false;
+        bool reuseLastSlice = false;
+        bool reverseChosen = false;
+    };
+
+    // Where the voice reads within its slice, and how loud, for one sample; and
+    // how far a tape moves on after it.
     struct SlicePosition
     {
         double x = 0.0;
         float level = 1.0f;
+        double tapeStep = 0.0;
     };
 
     void nextRepeat() noexcept;
@@ -101,20 +164,21 @@ private:
     void stop() noexcept;
     void renderVoice (float& wetL, float& wetR) noexcept;
     void startClickScan() noexcept;
-    bool inTapeMode() const noexcept { return tape.engaged && ! firstPass; }
+    bool inTapeMode() const noexcept { return plan.tape.engaged && ! repeat.firstPass; }
     double tapeSpeed() const noexcept;
     // Every sample a voice plays takes these; as calls they cost more than their work.
-    inline SlicePosition slicePosition() noexcept;
+    inline SlicePosition slicePosition() const noexcept;
     inline float repeatEnvelope() noexcept;
-    void advance (float& wetL, float& wetR, float sL, float sR) noexcept;
+    void advance (float& wetL, float& wetR, float sL, float sR, const SlicePosition& position) noexcept;
 
     inline float fadeAcrossVoice() const noexcept;
     inline float applyWrapWindow (float& sL, float& sR, double x) const noexcept;
     bool wrapsItsSlice() const noexcept
     {
-        return (reading.rate > 1.0 || inTapeMode() || readsPastSliceEnd) && reading.slice.length >= 2;
+        return (repeat.reading.rate > 1.0 || inTapeMode() || repeat.readsPastSliceEnd)
+               && repeat.reading.slice.length >= 2;
     }
-    int wrapWindowLength() const noexcept { return reading.slice.wrapWindowFor (shaping.baseFadeLength); }
+    int wrapWindowLength() const noexcept { return repeat.reading.slice.wrapWindowFor (shaping.baseFadeLength); }
     ReleasedVoice currentRead (int fadeLength) const noexcept;
 
     const CaptureRing& ring;
@@ -126,39 +190,11 @@ private:
     TailVoice tail;
     ReleasedVoices released;
     ClickScan clickScan;
-
-    bool active = false;
-    bool firstPass = false;
-    bool startedFromDry = true;
-    bool reverseChosen = false;
-    double pitchRatio = 1.0;
-    bool pitchShifted = false;
-
-    // The voice's own slice, and the one before it, which a pitched voice that
-    // follows straight on replays in place of its live pass.
-    Slice ownSlice;
-    Slice lastSlice;
-    bool hasLastSlice = false;
-    bool reuseLastSlice = false;
-
-    // The voice's repeats, and where the current one reads.
-    int voiceElapsed = 0;
-    int voiceLength = 0;
-    int baseRepeatLength = 0;
-    int minRepeatLength = 0;
-    int repeatIndex = -1;
-    int repeatCount = 1;
-    int repeatLength = 0;
-    SliceReader reading;
-    bool readsPastSliceEnd = false; // the repeat wraps within its slice at least once
-    TapeMotion tape;
-
-    // The current repeat's envelope.
-    int repeatFade = 1;
-    int snipEnd = 0;
-    int attackOrigin = 0; // the repeat position the current repeat's fade-in counts from
     RepeatShaper shaper;
-    std::optional<int> dueScanWindow; // the dip width of a click scan waiting for the repeat's first sample
+
+    Slices slices;
+    Plan plan;
+    Repeat repeat;
 
     float voiceGain = 0.0f; // the gain of the latest sample, where a release takes over
     // What the latest sample's gain held besides its fades and wrap window (tape

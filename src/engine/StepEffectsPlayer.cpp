@@ -26,25 +26,23 @@ void StepEffectsPlayer::clear() noexcept
     filter.reset();
 }
 
-void StepEffectsPlayer::switchTo (bool shouldBeOn, int fadeLength, bool atOnce) noexcept
+void StepEffectsPlayer::switchTo (bool shouldBeOn, bool atOnce) noexcept
 {
     on = shouldBeOn;
-    presenceStep = 1.0f / (float) std::max (1, fadeLength);
+    presenceStep = 1.0f / (float) std::max (1, shaping.fadeLength);
     if (atOnce)
         presence = on ? 1.0f : 0.0f;
     if (presence <= 0.0f)
         clear();
 }
 
-EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double stepSamples, int writeIndex, float r2,
-                                              StepDice& dice, const EngineSettings& settings,
-                                              const Shaping& shaping) noexcept
+EventKind StepEffectsPlayer::startAtBoundary (double stepSamples, int writeIndex, float r2, StepDice& dice) noexcept
 {
     const int slice = ring.sliceFor (stepSamples);
     const double semitones = semitonesOf (settings.pitch);
     const bool shifted = isShifted (semitones);
 
-    handOver (shaping);
+    handOver();
     auto& effect = current;
 
     if (shaping.tapeOn)
@@ -63,20 +61,19 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double st
         else
             return EventKind::none;
 
-        effect.slice.start = (int) ring.wrap ((double) writeIndex - slice);
-        effect.slice.reversed = effect.kind == Kind::reverse;
+        effect.reader.slice.start = (int) ring.wrap ((double) writeIndex - slice);
+        effect.reader.slice.reversed = effect.kind == Kind::reverse;
     }
 
-    effect.slice.length = slice;
-    effect.pos = 0;
-    effect.phase = 0.0;
+    effect.reader.slice.length = slice;
     effect.ratio = shifted ? ratioOf (semitones) : 1.0;
     effect.writeStart = writeIndex;
     effect.stepSamples = stepSamples;
     const double fastestRatio =
-        effect.ratio * (shaping.glideOn ? std::pow (2.0, std::max (0.0f, settings.glide)) : 1.0);
-    effect.wrapWindow =
-        effect.kind != Kind::tape && fastestRatio > 1.0 ? effect.slice.wrapWindowFor (shaping.baseFadeLength) : 0;
+        shaping.glideOn ? glidedRate (effect.ratio, std::max (0.0f, settings.glide), 1.0) : effect.ratio;
+    effect.wrapWindow = effect.kind != Kind::tape && fastestRatio > 1.0
+                            ? effect.reader.slice.wrapWindowFor (shaping.baseFadeLength)
+                            : 0;
 
     if (effect.kind == Kind::tape)
         return EventKind::tape;
@@ -86,7 +83,7 @@ EventKind StepEffectsPlayer::startAtBoundary (const CaptureRing& ring, double st
 // A boundary ends the effect of the step before. Mostly it has faded out by then;
 // one that a boundary comes early for (a tempo change, a jump) fades out from
 // where it stands under the next one.
-void StepEffectsPlayer::handOver (const Shaping& shaping) noexcept
+void StepEffectsPlayer::handOver() noexcept
 {
     if (current.isPlaying())
     {
@@ -97,29 +94,29 @@ void StepEffectsPlayer::handOver (const Shaping& shaping) noexcept
                 slot = &fading;
         if (! slot->effect.isPlaying())
             ++fadingCount;
-        *slot = { .effect = current, .from = blendOf (current, shaping) };
+        *slot = { .effect = current, .from = blendOf (current) };
     }
     current = {};
 }
 
-float StepEffectsPlayer::blendOf (const Effect& effect, const Shaping& shaping) noexcept
+float StepEffectsPlayer::blendOf (const Effect& effect) const noexcept
 {
-    return std::clamp ((float) std::min (effect.pos, effect.slice.length - 1 - effect.pos)
+    const auto& reader = effect.reader;
+    return std::clamp ((float) std::min (reader.pos, reader.slice.length - 1 - reader.pos)
                            / (float) shaping.baseFadeLength,
                        0.0f, 1.0f);
 }
 
-void StepEffectsPlayer::process (const CaptureRing& ring, float& outL, float& outR, double progress,
-                                 const EngineSettings& settings, const Shaping& shaping) noexcept
+void StepEffectsPlayer::process (float& outL, float& outR, double progress) noexcept
 {
     if (presence >= 1.0f && on)
     {
-        applyEffects (ring, outL, outR, progress, settings, shaping);
+        applyEffects (outL, outR, progress);
         return;
     }
 
     float effectL = outL, effectR = outR;
-    applyEffects (ring, effectL, effectR, progress, settings, shaping);
+    applyEffects (effectL, effectR, progress);
     movePresence();
     outL += (effectL - outL) * presence;
     outR += (effectR - outR) * presence;
@@ -132,20 +129,19 @@ void StepEffectsPlayer::movePresence() noexcept
     presence = std::clamp (on ? presence + presenceStep : presence - presenceStep, 0.0f, 1.0f);
 }
 
-void StepEffectsPlayer::applyEffects (const CaptureRing& ring, float& outL, float& outR, double progress,
-                                      const EngineSettings& settings, const Shaping& shaping) noexcept
+// Each effect's blend follows where it stands before it plays its sample.
+void StepEffectsPlayer::applyEffects (float& outL, float& outR, double progress) noexcept
 {
     if (fadingCount > 0)
     {
         float fadingL = 0.0f, fadingR = 0.0f;
-        const float fadingBlend = mixFading (ring, fadingL, fadingR, settings, shaping);
+        const float fadingBlend = mixFading (fadingL, fadingR);
 
         float currentBlend = 0.0f, currentL = 0.0f, currentR = 0.0f, level = 0.0f;
         if (current.isPlaying())
         {
-            read (ring, current, currentL, currentR, level, settings, shaping);
-            currentBlend = blendOf (current, shaping);
-            ++current.pos;
+            currentBlend = blendOf (current);
+            playOn (current, currentL, currentR, level);
         }
 
         const float dryWeight = std::max (0.0f, 1.0f - currentBlend - fadingBlend);
@@ -154,13 +150,12 @@ void StepEffectsPlayer::applyEffects (const CaptureRing& ring, float& outL, floa
     }
     else if (current.isPlaying())
     {
+        const float blend = blendOf (current);
         float sL, sR, level;
-        read (ring, current, sL, sR, level, settings, shaping);
+        playOn (current, sL, sR, level);
 
-        const float blend = blendOf (current, shaping);
         outL = (1.0f - blend) * outL + blend * sL * level;
         outR = (1.0f - blend) * outR + blend * sR * level;
-        ++current.pos;
     }
 
     if (shaping.filterOn() || filter.isSounding())
@@ -176,8 +171,7 @@ void StepEffectsPlayer::applyEffects (const CaptureRing& ring, float& outL, floa
 
 // Adds the fading effects' samples, each at its blend, and tells how much of the
 // dry signal they take the place of.
-float StepEffectsPlayer::mixFading (const CaptureRing& ring, float& sumL, float& sumR, const EngineSettings& settings,
-                                    const Shaping& shaping) noexcept
+float StepEffectsPlayer::mixFading (float& sumL, float& sumR) noexcept
 {
     float blendSum = 0.0f;
     for (auto& fading : fadingEffects)
@@ -186,16 +180,15 @@ float StepEffectsPlayer::mixFading (const CaptureRing& ring, float& sumL, float&
         if (! effect.isPlaying())
             continue;
 
-        const float blend = std::min (blendOf (effect, shaping),
-                                      fading.from * (1.0f - (float) fading.pos / (float) shaping.baseFadeLength));
+        const float blend =
+            std::min (blendOf (effect), fading.from * (1.0f - (float) fading.pos / (float) shaping.baseFadeLength));
 
         float sL, sR, level;
-        read (ring, effect, sL, sR, level, settings, shaping);
+        playOn (effect, sL, sR, level);
         sumL += blend * sL * level;
         sumR += blend * sR * level;
         blendSum += blend;
 
-        ++effect.pos;
         if (++fading.pos >= shaping.baseFadeLength || ! effect.isPlaying())
         {
             effect = {};
@@ -205,36 +198,34 @@ float StepEffectsPlayer::mixFading (const CaptureRing& ring, float& sumL, float&
     return blendSum;
 }
 
-// The effect's next sample pair and its level.
-void StepEffectsPlayer::read (const CaptureRing& ring, Effect& effect, float& sL, float& sR, float& level,
-                              const EngineSettings& settings, const Shaping& shaping) noexcept
+// The effect's next sample pair and its level; the effect moves on by one sample.
+void StepEffectsPlayer::playOn (Effect& effect, float& sL, float& sR, float& level) const noexcept
 {
+    auto& reader = effect.reader;
     if (effect.kind == Kind::tape)
     {
         // Slowing, the tape starts in step with the input and drops behind it; speeding
         // up, it starts from standstill at the boundary sample.
         const double speed = effect.tape.speedAt (effect.progress());
-        ring.read (ring.wrap (effect.writeStart + effect.tape.travelled), sL, sR);
+        ring.read (ring.wrap (effect.writeStart + reader.travelled()), sL, sR);
         level = (float) speed;
-        effect.tape.travelled += speed;
+        reader.advance (speed);
         return;
     }
 
-    double playRatio = effect.ratio;
-    if (shaping.glideOn)
-        playRatio *= std::pow (2.0, settings.glide * effect.progress());
+    const double playRatio =
+        shaping.glideOn ? glidedRate (effect.ratio, settings.glide, effect.progress()) : effect.ratio;
 
-    const auto& slice = effect.slice;
+    const auto& slice = reader.slice;
 
     // A glide raised mid-step can make a read outrun its slice that was never going
     // to; its window then closes over what is left of the slice at most.
     if (effect.wrapWindow == 0 && playRatio > 1.0)
-        effect.wrapWindow =
-            std::max (1, std::min (slice.wrapWindowFor (shaping.baseFadeLength), (int) (slice.length - effect.phase)));
+        effect.wrapWindow = std::max (
+            1, std::min (slice.wrapWindowFor (shaping.baseFadeLength), (int) (slice.length - reader.travelled())));
 
-    effect.phase += playRatio;
-    const bool wrapped = effect.phase >= slice.length;
-    const double x = slice.length > 0 ? remainderWithin (effect.phase, slice.length) : 0.0;
+    reader.advance (playRatio);
+    const double x = reader.position();
     slice.read (ring, x, sL, sR);
-    level = effect.wrapWindow > 0 ? slice.wrapGain (x, wrapped, effect.wrapWindow) : 1.0f;
+    level = effect.wrapWindow > 0 ? slice.wrapGain (x, reader.hasWrapped(), effect.wrapWindow) : 1.0f;
 }

@@ -19,16 +19,25 @@
 //
 // Nothing it plays is ever cut: an effect that a boundary replaces before its end
 // fades out under the one that starts, and switching the mode on or off crossfades
-// the whole player with what plays instead.
+// the whole player with what plays instead. It reads the ring and follows the
+// engine's settings.
 class StepEffectsPlayer
 {
 public:
+    StepEffectsPlayer (const CaptureRing& ringToRead, const EngineSettings& settingsToFollow,
+                       const Shaping& shapingToFollow) noexcept :
+        ring (ringToRead),
+        settings (settingsToFollow),
+        shaping (shapingToFollow)
+    {
+    }
+
     void prepare (double sampleRate) noexcept { filter.prepare (sampleRate); }
     void reset() noexcept;
 
-    // Turns the player on or off: it fades in or out over `fadeLength` samples, or
+    // Turns the player on or off: it fades in or out over the crossfade length, or
     // at once when nothing was heard before.
-    void switchTo (bool on, int fadeLength, bool atOnce) noexcept;
+    void switchTo (bool on, bool atOnce) noexcept;
     bool isHeard() const noexcept { return on || presence > 0.0f; }
 
     // Ends whatever plays at once, for when no one hears it.
@@ -36,12 +45,10 @@ public:
 
     // Decides the effect of the step of `stepSamples` starting at `writeIndex` and
     // tells what started.
-    EventKind startAtBoundary (const CaptureRing& ring, double stepSamples, int writeIndex, float r2, StepDice& dice,
-                               const EngineSettings& settings, const Shaping& shaping) noexcept;
+    EventKind startAtBoundary (double stepSamples, int writeIndex, float r2, StepDice& dice) noexcept;
 
     // Acts on one output sample, `progress` of the way through the step.
-    void process (const CaptureRing& ring, float& outL, float& outR, double progress, const EngineSettings& settings,
-                  const Shaping& shaping) noexcept;
+    void process (float& outL, float& outR, double progress) noexcept;
 
 private:
     enum class Kind
@@ -53,24 +60,26 @@ private:
     };
 
     // One effect as it plays through its step: a tape from the boundary on, or a
-    // replay of the step before, which its slice holds.
+    // replay of the step before, which its reader's slice holds. A tape reads the
+    // ring from the boundary on, as far behind the input as its reader has fallen.
     struct Effect
     {
         Kind kind = Kind::none;
-        Slice slice;
-        int pos = 0;
+        SliceReader reader = SliceReader::atChangingSpeed ({});
         int writeStart = 0;
         TapeMotion tape;
-        double phase = 0.0;
         double ratio = 1.0;
         int wrapWindow = 0; // closes its wraps; 0 while it reads no faster than real time
         double stepSamples = 1.0;
 
-        bool isPlaying() const noexcept { return kind != Kind::none && pos < slice.length; }
+        bool isPlaying() const noexcept { return kind != Kind::none && reader.pos < reader.slice.length; }
 
         // How far through its step the effect is. It keeps the step length it began
         // with: a tempo change mid-step must not make a tape jump in speed.
-        double progress() const noexcept { return std::clamp ((double) pos / std::max (stepSamples, 1.0), 0.0, 1.0); }
+        double progress() const noexcept
+        {
+            return std::clamp ((double) reader.pos / std::max (stepSamples, 1.0), 0.0, 1.0);
+        }
     };
 
     // An effect a boundary replaced before its end, fading out from the blend it had.
@@ -82,15 +91,16 @@ private:
     };
 
     void clear() noexcept;
-    void handOver (const Shaping& shaping) noexcept;
-    static float blendOf (const Effect& effect, const Shaping& shaping) noexcept;
-    static void read (const CaptureRing& ring, Effect& effect, float& sL, float& sR, float& level,
-                      const EngineSettings& settings, const Shaping& shaping) noexcept;
-    float mixFading (const CaptureRing& ring, float& sumL, float& sumR, const EngineSettings& settings,
-                     const Shaping& shaping) noexcept;
-    void applyEffects (const CaptureRing& ring, float& outL, float& outR, double progress,
-                       const EngineSettings& settings, const Shaping& shaping) noexcept;
+    void handOver() noexcept;
+    float blendOf (const Effect& effect) const noexcept;
+    void playOn (Effect& effect, float& sL, float& sR, float& level) const noexcept;
+    float mixFading (float& sumL, float& sumR) noexcept;
+    void applyEffects (float& outL, float& outR, double progress) noexcept;
     void movePresence() noexcept;
+
+    const CaptureRing& ring;
+    const EngineSettings& settings;
+    const Shaping& shaping;
 
     Effect current;
     // Boundaries may come early twice within a fade (a loop that starts just

@@ -24,7 +24,8 @@ void TailVoice::play (const CaptureRing& ring, float& wetL, float& wetR) noexcep
     wetL = sL * level;
     wetR = sR * level;
 
-    if (++playing.reader.pos >= playing.end)
+    playing.reader.advance();
+    if (playing.reader.pos >= playing.end)
         active = false;
 }
 
@@ -32,10 +33,9 @@ void TailVoice::releaseInto (ReleasedVoices& released, int fadeLength) noexcept
 {
     if (active && playing.reader.slice.length > 0)
     {
-        const double x = playing.reader.position();
-        const float level = gainAt (x);
+        const float level = gainAt (playing.reader.position());
         if (level > 0.0f)
-            released.add ({ .reader = { .slice = playing.reader.slice, .origin = x, .rate = playing.reader.rate },
+            released.add ({ .reader = playing.reader.onwardAt (playing.reader.rate),
                             .level = level,
                             .length = std::min (fadeLength, playing.end - playing.reader.pos) });
     }
