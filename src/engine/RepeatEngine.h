@@ -44,7 +44,8 @@ public:
     void stopForBypass() noexcept;
     void listen (const float* left, const float* right, int numSamples) noexcept;
 
-    // Set to 1 by every repeat and step effect, decaying over 60 ms: what the editor flashes.
+    // Set to 1 by every repeat and step effect, decaying over the flash fade (EngineTiming.h): what the
+    // editor flashes.
     float flashLevel() const noexcept { return light.flash(); }
     EventKind eventKind() const noexcept { return light.kind(); }
 
@@ -64,8 +65,8 @@ private:
     void resynchronise() noexcept;
     void serveRetrigger (const BlockClock& clock) noexcept;
     void onStepBoundary (const BlockClock& clock, int64_t step, int writeIndex) noexcept;
-    void stepEffectAtBoundary (const BlockClock& clock, int writeIndex, float r2) noexcept;
-    bool patternTriggers (const BlockClock& clock, int64_t step, float r1) const noexcept;
+    void stepEffectAtBoundary (const BlockClock& clock, int writeIndex, float reverseDraw) noexcept;
+    bool patternTriggers (const BlockClock& clock, int64_t step, float triggerDraw) const noexcept;
     static bool isBarPattern (TriggerPattern pattern) noexcept;
     void startVoice (const BlockClock& clock, int writeIndex, int offset, bool reverse) noexcept;
     void startVoiceRandomReverse (const BlockClock& clock, int writeIndex, int offset) noexcept;

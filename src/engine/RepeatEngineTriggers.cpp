@@ -103,14 +103,14 @@ void RepeatEngine::onStepBoundary (const BlockClock& clock, int64_t step, int wr
     }
 }
 
-void RepeatEngine::stepEffectAtBoundary (const BlockClock& clock, int writeIndex, float r2) noexcept
+void RepeatEngine::stepEffectAtBoundary (const BlockClock& clock, int writeIndex, float reverseDraw) noexcept
 {
-    const auto event = stepEffects.startAtBoundary (clock.stepSamples, writeIndex, r2, dice);
+    const auto event = stepEffects.startAtBoundary (clock.stepSamples, writeIndex, reverseDraw, dice);
     if (event != EventKind::none)
         light.announce (event);
 }
 
-bool RepeatEngine::patternTriggers (const BlockClock& clock, int64_t step, float r1) const noexcept
+bool RepeatEngine::patternTriggers (const BlockClock& clock, int64_t step, float triggerDraw) const noexcept
 {
     const double stepStartBeats = (double) step * clock.stepBeats;
 
@@ -126,7 +126,7 @@ bool RepeatEngine::patternTriggers (const BlockClock& clock, int64_t step, float
         case TriggerPattern::accel:
         case TriggerPattern::triplet:
         default:
-            return r1 < settings.amount;
+            return triggerDraw < settings.amount;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "SliceVoice.h"
 
 #include "EngineMath.h"
+#include "EngineTiming.h"
 
 #include <cmath>
 
@@ -109,7 +110,7 @@ void SliceVoice::start (const BlockClock& clock, const Start& where, StepDice& d
         plan.repeatCount = openEndedRepeatCount;
     }
 
-    plan.minRepeatLength = std::max (2 * baseFadeLength + 2, (int) (sampleRate * 0.008));
+    plan.minRepeatLength = std::max (2 * baseFadeLength + 2, (int) (sampleRate * engineTiming::shortestRepeatSeconds));
     shaper.startVoice();
 
     const int startOffset = where.offset < 0 ? 0 : std::min (where.offset, plan.baseRepeatLength - 1);

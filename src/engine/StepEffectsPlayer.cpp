@@ -36,7 +36,8 @@ void StepEffectsPlayer::switchTo (bool shouldBeOn, bool atOnce) noexcept
         clear();
 }
 
-EventKind StepEffectsPlayer::startAtBoundary (double stepSamples, int writeIndex, float r2, StepDice& dice) noexcept
+EventKind StepEffectsPlayer::startAtBoundary (double stepSamples, int writeIndex, float reverseDraw,
+                                              StepDice& dice) noexcept
 {
     const int slice = ring.sliceFor (stepSamples);
     const double semitones = semitonesOf (settings.pitch);
@@ -54,7 +55,7 @@ EventKind StepEffectsPlayer::startAtBoundary (double stepSamples, int writeIndex
 
     if (effect.kind == Kind::none)
     {
-        if (r2 < settings.reverseChance)
+        if (reverseDraw < settings.reverseChance)
             effect.kind = Kind::reverse;
         else if (shifted)
             effect.kind = Kind::pitch;

@@ -45,7 +45,7 @@ public:
 
     // Decides the effect of the step of `stepSamples` starting at `writeIndex` and
     // tells what started.
-    EventKind startAtBoundary (double stepSamples, int writeIndex, float r2, StepDice& dice) noexcept;
+    EventKind startAtBoundary (double stepSamples, int writeIndex, float reverseDraw, StepDice& dice) noexcept;
 
     // Acts on one output sample, `progress` of the way through the step.
     void process (float& outL, float& outR, double progress) noexcept;
