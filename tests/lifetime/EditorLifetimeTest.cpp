@@ -178,7 +178,7 @@ bool runUntilTheEditorHasTicked()
 juce::MemoryBlock savedStateOf (float amount, const juce::String& presetName)
 {
     PlinketAudioProcessor source;
-    plinket::test::setParameter (source, "pk_amount", amount);
+    plinket::test::setParameter (source, ParameterKey::amount, amount);
     source.getPresets().setPresetIdentity (presetName, false);
     juce::MemoryBlock blob;
     source.getStateInformation (blob);
