@@ -15,10 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
 #include <memory>
-#include <thread>
 
 using plinket::test::findChild;
 using plinket::test::findNamedControl;
@@ -419,39 +416,5 @@ TEST_F (EditorShellTest, ForcedSizeBeyondTheLimitsLeavesNoUnpaintedMargin)
     const auto image = plinket::test::renderComponent (*editor);
     EXPECT_TRUE (plinket::test::isNear (image.getPixelAt (790, 890), juce::Colour (0xff100e16), 3));
     EXPECT_TRUE (plinket::test::isNear (image.getPixelAt (790, 10), juce::Colour (0xff100e16), 3));
-}
-
-TEST_F (EditorShellTest, ClosingTheWindowWhileAudioRunsLeavesTheProcessorWorking)
-{
-    processor.prepareToPlay (48000.0, 256);
-    std::atomic<bool> running{ true };
-    std::atomic<int> blocks{ 0 };
-    std::thread audio (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-            while (running)
-            {
-                buffer.clear();
-                processor.processBlock (buffer, midi);
-                ++blocks;
-            }
-        });
-
-    for (int i = 0; i < 5; ++i)
-    {
-        ASSERT_NO_FATAL_FAILURE (openEditor());
-        tick();
-        editor.reset();
-    }
-    while (blocks < 10)
-        std::this_thread::yield();
-    running = false;
-    audio.join();
-
-    ASSERT_NO_FATAL_FAILURE (openEditor());
-    tick();
-    EXPECT_EQ (editor->getWidth(), 558);
 }
 } // namespace

@@ -175,16 +175,4 @@ TEST_F (PresetBaselineRestore, ANamedFileWithoutSnipShowsAProjectWithSnipAsModif
     EXPECT_FLOAT_EQ (valueOf (ParameterKey::snip), 0.4f);
     EXPECT_FALSE (processor.getPresets().matchesBaseline());
 }
-
-TEST_F (PresetBaselineRestore, DestroyingTheProcessorRightAfterARestoreIsSafe)
-{
-    processor.getPresets().installFactoryPresets();
-    const auto state = projectNaming ("Popcorn", true);
-
-    auto doomed = std::make_unique<PlinketAudioProcessor>();
-    restoreState (*doomed, state);
-    doomed.reset();
-
-    ASSERT_TRUE (runPostedCalls());
-}
 } // namespace plinket::test

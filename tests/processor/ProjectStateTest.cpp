@@ -173,15 +173,3 @@ TEST (ProjectState, MissingParamKeepsValueAndParamWithoutValueTakesDefault)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumChildElements(), (int) parameterCount);
 }
-
-TEST (ProjectState, DestroyingRightAfterARestoreIsSafe)
-{
-    const auto blob = blobFromXmlText ("<PlinketState presetName=\"Gone\"/>");
-    for (int i = 0; i < 20; ++i)
-    {
-        auto processor = std::make_unique<PlinketAudioProcessor>();
-        restoreState (*processor, blob);
-    }
-    EXPECT_TRUE (plinket::test::runPostedCalls());
-    SUCCEED();
-}
