@@ -177,7 +177,7 @@ TEST (LV2Host, StateSavedByOneInstanceRestoresInAnotherWithPresetNameAndScale)
     state->setAttribute ("presetName", "Rewind Room");
     state->setAttribute ("uiScale", 0.8);
     for (auto* parameter : state->getChildIterator())
-        if (parameter->getStringAttribute ("id") == "pk_amount")
+        if (parameter->getStringAttribute ("id") == parameterID (ParameterKey::amount))
             parameter->setAttribute ("value", 0.8);
 
     restorePluginState (*target, *state);

@@ -11,6 +11,12 @@ using plinket::test::setParameter;
 
 namespace
 {
+// A PARAM child of a stored state, with the value's text if given.
+juce::String param (ParameterKey key, const juce::String& value = {})
+{
+    return "<PARAM id=\"" + parameterID (key) + "\"" + (value.isEmpty() ? "" : " value=\"" + value + "\"") + "/>";
+}
+
 // The framework's binary wrapper: magic, length, XML text, terminating zero.
 juce::MemoryBlock blobFromXmlText (const juce::String& xmlText)
 {
@@ -107,7 +113,7 @@ TEST (ProjectState, ForeignOrDamagedBlobsChangeNothing)
         { "zero length", zeroLength },
         { "not xml", blobFromXmlText ("this is not xml") },
         { "wrong root",
-          blobFromXmlText ("<OtherState presetName=\"X\"><PARAM id=\"pk_amount\" value=\"0.1\"/></OtherState>") },
+          blobFromXmlText ("<OtherState presetName=\"X\">" + param (ParameterKey::amount, "0.1") + "</OtherState>") },
     };
 
     for (const auto& [label, blob] : blobs)
@@ -145,8 +151,8 @@ TEST (ProjectState, RestoredPropertiesFallBackAndClamp)
         SCOPED_TRACE (propertyCase.label);
         PlinketAudioProcessor processor;
         makeDistinct (processor);
-        restoreState (processor, blobFromXmlText (juce::String ("<PlinketState ") + propertyCase.rootAttributes
-                                                  + "><PARAM id=\"pk_amount\" value=\"0.25\"/></PlinketState>"));
+        restoreState (processor, blobFromXmlText (juce::String ("<PlinketState ") + propertyCase.rootAttributes + ">"
+                                                  + param (ParameterKey::amount, "0.25") + "</PlinketState>"));
 
         EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::amount), 0.25f);
         EXPECT_EQ (processor.getPresets().getPresetName(), propertyCase.name);
@@ -159,8 +165,8 @@ TEST (ProjectState, MissingParamKeepsValueAndParamWithoutValueTakesDefault)
 {
     PlinketAudioProcessor processor;
     makeDistinct (processor);
-    restoreState (processor, blobFromXmlText ("<PlinketState><PARAM id=\"pk_amount\"/>"
-                                              "<PARAM id=\"bypass\" value=\"1\"/></PlinketState>"));
+    restoreState (processor, blobFromXmlText ("<PlinketState>" + param (ParameterKey::amount)
+                                              + param (ParameterKey::bypass, "1") + "</PlinketState>"));
 
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::amount), 0.5f);
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::rate), 3.0f);
