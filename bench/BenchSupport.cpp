@@ -34,12 +34,12 @@ namespace
 {
 void applyFactoryPreset (PlinketAudioProcessor& processor, const FactoryPreset& preset)
 {
-    for (const auto& id : plinket::test::presetParameterIDs())
-        if (auto* parameter = processor.getParameterState().getParameter (id))
+    for (const auto key : plinket::test::presetParameterKeys())
+        if (auto* parameter = processor.getParameterState().getParameter (parameterID (key)))
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     for (const auto& setting : preset.settings)
-        setParameter (processor, parameterID (setting.parameter), setting.value);
+        setParameter (processor, setting.parameter, setting.value);
 }
 } // namespace
 

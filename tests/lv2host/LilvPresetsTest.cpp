@@ -20,7 +20,7 @@ std::map<std::string, float> presetBarValues (const FactoryPreset& preset)
     std::map<std::string, float> values;
     for (const auto& row : parameterTable)
         if (row.isCarriedByPresets())
-            values[std::string (row.id)] = row.defaultValue;
+            values[idOf (row.key)] = row.defaultValue;
     for (const auto& setting : preset.settings)
         values[idOf (setting.parameter)] = setting.value;
     return values;
