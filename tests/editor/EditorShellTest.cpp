@@ -173,7 +173,7 @@ float valueAwayFromDefault (const ParameterRow& row)
         const auto value = row.minimum + share * (row.maximum - row.minimum);
         return row.step >= 1.0f ? std::round (value) : value;
     };
-    return at (0.7f) != row.defaultValue ? at (0.7f) : at (0.3f);
+    return juce::exactlyEqual (at (0.7f), row.defaultValue) ? at (0.3f) : at (0.7f);
 }
 
 class EditorControlAttachment : public EditorShellTest, public ::testing::WithParamInterface<ParameterKey>
