@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase{ "ProcessingInstructionInsideAnElement", "<a><?pi x?>text</a>", false },
         TextCase{ "SecondProcessingInstructionAfterTheDeclaration", declaration + "<?pi?><a/>", false },
         TextCase{ "EntityOpeningWithMarkup", "<a>&<b/></a>", false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // The text ends where the caller says, even inside what would otherwise be whole.
 TEST (StoredXmlTextLength, TheTextEndsAfterTheGivenBytes)
