@@ -60,9 +60,9 @@ TEST_F (FactoryInstall, EachFileHoldsThe20PresetParametersWithBankValuesOrDefaul
                 if (key == setting.parameter)
                     expected = setting.value;
 
-            const auto* child = xml->getChildByAttribute ("id", id);
-            ASSERT_NE (child, nullptr) << id;
-            EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), expected) << id;
+            const auto* child = xml->getChildByAttribute ("id", parameterID (key));
+            ASSERT_NE (child, nullptr) << key;
+            EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), expected) << key;
         }
     }
 
