@@ -251,7 +251,8 @@ private:
         {
             const float damaged[]{ std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                    -std::numeric_limits<float>::infinity() };
-            setNormalised (anyPresetParameter(), damaged[random.nextInt (3)]);
+            const auto key = anyPresetParameter();
+            setNormalised (key, damaged[random.nextInt (3)]);
             lastAction = "automate with a non-finite value";
         }
         else if (roll < 452)
