@@ -24,6 +24,7 @@ using plinket::test::BundleFormat;
 using plinket::test::FakePlayHead;
 using plinket::test::findParameter;
 using plinket::test::HostedPlugin;
+using plinket::test::hostNameOf;
 
 namespace
 {
