@@ -34,19 +34,19 @@ namespace
 {
 void applyFactoryPreset (PlinketAudioProcessor& processor, const FactoryPreset& preset)
 {
-    for (const auto& id : plinket::test::presetParameterIDs())
-        if (auto* parameter = processor.getParameterState().getParameter (id))
+    for (const auto key : plinket::test::presetParameterKeys())
+        if (auto* parameter = processor.getParameterState().getParameter (parameterID (key)))
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     for (const auto& setting : preset.settings)
-        setParameter (processor, parameterID (setting.parameter), setting.value);
+        setParameter (processor, setting.parameter, setting.value);
 }
 } // namespace
 
 std::vector<Scenario> scenarios()
 {
     std::vector<Scenario> all;
-    all.push_back ({ "idle", [] (PlinketAudioProcessor& p) { setParameter (p, "pk_amount", 0.0f); } });
+    all.push_back ({ "idle", [] (PlinketAudioProcessor& p) { setParameter (p, ParameterKey::amount, 0.0f); } });
 
     for (const auto& preset : getFactoryPresetBank())
         all.push_back ({ juce::String ("preset ") + preset.name,
@@ -54,22 +54,22 @@ std::vector<Scenario> scenarios()
 
     all.push_back ({ "step effects with filter", [] (PlinketAudioProcessor& p)
                      {
-                         setParameter (p, "pk_core", 0.0f);
-                         setParameter (p, "pk_filter", 0.8f);
-                         setParameter (p, "pk_reverse", 0.5f);
-                         setParameter (p, "pk_pitch", 1.0f);
-                         setParameter (p, "pk_tape", 0.5f);
+                         setParameter (p, ParameterKey::repeatOn, 0.0f);
+                         setParameter (p, ParameterKey::filter, 0.8f);
+                         setParameter (p, ParameterKey::reverse, 0.5f);
+                         setParameter (p, ParameterKey::pitch, 1.0f);
+                         setParameter (p, ParameterKey::tape, 0.5f);
                      } });
 
     all.push_back ({ "worst case", [] (PlinketAudioProcessor& p)
                      {
-                         setParameter (p, "pk_amount", 1.0f);
-                         setParameter (p, "pk_soft", 0.0f);
-                         setParameter (p, "pk_crush", 0.7f);
-                         setParameter (p, "pk_filter", -0.8f);
-                         setParameter (p, "pk_pitch", 1.0f);
-                         setParameter (p, "pk_glide", 1.0f);
-                         setParameter (p, "pk_repeats", 16.0f);
+                         setParameter (p, ParameterKey::amount, 1.0f);
+                         setParameter (p, ParameterKey::declickPunch, 0.0f);
+                         setParameter (p, ParameterKey::crush, 0.7f);
+                         setParameter (p, ParameterKey::filter, -0.8f);
+                         setParameter (p, ParameterKey::pitch, 1.0f);
+                         setParameter (p, ParameterKey::glide, 1.0f);
+                         setParameter (p, ParameterKey::repeats, 16.0f);
                      } });
 
     // Long repeats with declick on: every repeat is scanned for clicks, and at slow
@@ -77,38 +77,38 @@ std::vector<Scenario> scenarios()
     // the scan walks the slice.
     const auto longDeclickedRepeats = [] (PlinketAudioProcessor& p, float rate, float repeats)
     {
-        setParameter (p, "pk_amount", 1.0f);
-        setParameter (p, "pk_soft", 0.0f);
-        setParameter (p, "pk_rate", rate);
-        setParameter (p, "pk_repeats", repeats);
-        setParameter (p, "pk_length", 5.0f);
+        setParameter (p, ParameterKey::amount, 1.0f);
+        setParameter (p, ParameterKey::declickPunch, 0.0f);
+        setParameter (p, ParameterKey::rate, rate);
+        setParameter (p, ParameterKey::repeats, repeats);
+        setParameter (p, ParameterKey::length, 5.0f);
     };
     all.push_back (
         { "long declicked repeats", [=] (PlinketAudioProcessor& p) { longDeclickedRepeats (p, 5.0f, 1.0f); } });
     all.push_back ({ "long declicked repeats, pitched up", [=] (PlinketAudioProcessor& p)
                      {
                          longDeclickedRepeats (p, 5.0f, 1.0f);
-                         setParameter (p, "pk_pitch", 1.0f);
+                         setParameter (p, ParameterKey::pitch, 1.0f);
                      } });
     all.push_back ({ "long declicked repeats, reversed and pitched down", [=] (PlinketAudioProcessor& p)
                      {
                          longDeclickedRepeats (p, 4.0f, 2.0f);
-                         setParameter (p, "pk_reverse", 1.0f);
-                         setParameter (p, "pk_pitch", 0.25f);
+                         setParameter (p, ParameterKey::reverse, 1.0f);
+                         setParameter (p, ParameterKey::pitch, 0.25f);
                      } });
     all.push_back ({ "long declicked tape repeats", [=] (PlinketAudioProcessor& p)
                      {
                          longDeclickedRepeats (p, 5.0f, 4.0f);
-                         setParameter (p, "pk_tape", 1.0f);
-                         setParameter (p, "pk_pitch", 0.7f);
+                         setParameter (p, ParameterKey::tape, 1.0f);
+                         setParameter (p, ParameterKey::pitch, 0.7f);
                      } });
     // Tape repeats last the rest of a long voice while reading a short slice, so the
     // scan passes through the slice hundreds of times.
     all.push_back ({ "long declicked tape repeats over short slices", [=] (PlinketAudioProcessor& p)
                      {
                          longDeclickedRepeats (p, 3.0f, 16.0f);
-                         setParameter (p, "pk_tape", 1.0f);
-                         setParameter (p, "pk_pitch", 1.0f);
+                         setParameter (p, ParameterKey::tape, 1.0f);
+                         setParameter (p, ParameterKey::pitch, 1.0f);
                      } });
     // A pitched voice that starts while another plays replays the previous slice,
     // scanned with the new slice's length. Switching from 1/16 to 1/1 on a bar line
@@ -118,14 +118,14 @@ std::vector<Scenario> scenarios()
                      [=] (PlinketAudioProcessor& p)
                      {
                          longDeclickedRepeats (p, 2.0f, 1.0f);
-                         setParameter (p, "pk_length", 0.0f);
-                         setParameter (p, "pk_pitch", 0.85f);
+                         setParameter (p, ParameterKey::length, 0.0f);
+                         setParameter (p, ParameterKey::pitch, 0.85f);
                      },
                      [] (PlinketAudioProcessor& p, double seconds)
                      {
                          const float sixteenth = 2.0f, whole = 5.0f;
                          const double inCycle = std::fmod (seconds, 12.0);
-                         setParameter (p, "pk_rate", inCycle >= 6.0 && inCycle < 6.5 ? whole : sixteenth);
+                         setParameter (p, ParameterKey::rate, inCycle >= 6.0 && inCycle < 6.5 ? whole : sixteenth);
                      } });
     return all;
 }

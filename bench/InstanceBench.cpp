@@ -54,10 +54,10 @@ void idleAfterJump (benchmark::State& state, double rate, bool releaseMidRepeat)
 {
     constexpr int blockSize = 64;
     PlinketAudioProcessor processor;
-    setParameter (processor, "pk_amount", 0.0f);
-    setParameter (processor, "pk_soft", 0.0f);
-    setParameter (processor, "pk_rate", 5.0f);
-    setParameter (processor, "pk_length", 5.0f);
+    setParameter (processor, ParameterKey::amount, 0.0f);
+    setParameter (processor, ParameterKey::declickPunch, 0.0f);
+    setParameter (processor, ParameterKey::rate, 5.0f);
+    setParameter (processor, ParameterKey::length, 5.0f);
     BlockFeeder feeder (processor, blockSize, rate);
     const auto blocksPerSecond = (int) (rate / blockSize);
     double timed = 0.0;
@@ -69,7 +69,7 @@ void idleAfterJump (benchmark::State& state, double rate, bool releaseMidRepeat)
         {
             // The voice's start and then its first repeat light the flash; half a
             // second into that repeat, the transport jumps.
-            setParameter (processor, "pk_amount", 1.0f);
+            setParameter (processor, ParameterKey::amount, 1.0f);
             float flash = processor.getTriggerFlash();
             for (int starts = 0; starts < 2;)
             {
@@ -80,7 +80,7 @@ void idleAfterJump (benchmark::State& state, double rate, bool releaseMidRepeat)
             }
             for (int block = 0; block < blocksPerSecond / 2; ++block)
                 feeder.processNextBlock();
-            setParameter (processor, "pk_amount", 0.0f);
+            setParameter (processor, ParameterKey::amount, 0.0f);
         }
         feeder.transport.ppq += 1.0;
         feeder.processNextBlock();

@@ -18,8 +18,8 @@ void runPostedCalls()
 juce::MemoryBlock savedState()
 {
     PlinketAudioProcessor processor;
-    setParameter (processor, "pk_amount", 0.8f);
-    setParameter (processor, "pk_pitch", 0.7f);
+    setParameter (processor, ParameterKey::amount, 0.8f);
+    setParameter (processor, ParameterKey::pitch, 0.7f);
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     return state;

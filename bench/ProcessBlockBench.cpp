@@ -125,14 +125,14 @@ void plinketScenario (benchmark::State& state, const Scenario& scenario,
 // high-pass, and the filter rings out to silence after it.
 const Scenario afterFilterSignFlip{ "idle after a filter sign flip", [] (PlinketAudioProcessor& p)
                                     {
-                                        setParameter (p, "pk_amount", 1.0f);
-                                        setParameter (p, "pk_filter", -0.8f);
+                                        setParameter (p, ParameterKey::amount, 1.0f);
+                                        setParameter (p, ParameterKey::filter, -0.8f);
                                     } };
 
 void flipFilterAndStop (PlinketAudioProcessor& p)
 {
-    setParameter (p, "pk_filter", 0.8f);
-    setParameter (p, "pk_amount", 0.0f);
+    setParameter (p, ParameterKey::filter, 0.8f);
+    setParameter (p, ParameterKey::amount, 0.0f);
 }
 
 // The repeat filter alone, sweeping a low-pass over a voice's progress of a quarter

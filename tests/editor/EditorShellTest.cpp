@@ -8,16 +8,15 @@
 #include "editor/PatchBay.h"
 #include "editor/PlinketAudioProcessorEditor.h"
 #include "editor/SectionPanel.h"
+#include "editor/ValueReadouts.h"
 #include "processor/PlinketAudioProcessor.h"
 #include "support/ParameterAccess.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
+#include <cmath>
 #include <memory>
-#include <thread>
 
 using plinket::test::findChild;
 using plinket::test::findNamedControl;
@@ -54,14 +53,6 @@ protected:
     // One tick of the editor's 30 Hz timer, without waiting for it.
     void tick() { dynamic_cast<juce::Timer&> (*editor).timerCallback(); }
 
-    // One tick of the animation as the editor's timer runs it, with the engine
-    // reporting this flash level and event kind.
-    void animate (float flash, EventKind eventKind = EventKind::none)
-    {
-        mascot->follow (flash, eventKind, parameterValue (processor, "pk_amount"));
-        patchBay->follow (mascot->time, mascot->isKicking(), parameterValue (processor, "pk_hold") > 0.5f);
-    }
-
     NamedControl control (const juce::String& name)
     {
         auto found = findNamedControl (*mainPanel, name);
@@ -73,10 +64,10 @@ protected:
         return findChild<HoldPill> (*mainPanel, [&] (HoldPill& pill) { return pill.label == label; });
     }
 
-    juce::RangedAudioParameter& parameter (const juce::String& id)
+    juce::RangedAudioParameter& parameter (ParameterKey key)
     {
-        auto* found = processor.getParameterState().getParameter (id);
-        EXPECT_NE (found, nullptr) << id;
+        auto* found = processor.getParameterState().getParameter (parameterID (key));
+        EXPECT_NE (found, nullptr) << key;
         return *found;
     }
 
@@ -159,42 +150,75 @@ TEST_F (EditorShellTest, ConstrainedResizesKeepTheAspectRatioWithinTheLimits)
 }
 
 //==============================================================================
-struct KnobCase
+// Every parameter but the toggles has a knob or a choice box, found by its label.
+std::vector<ParameterKey> keysWithControls()
 {
-    const char* name;
-    const char* parameterID;
-    float value;
-};
-
-class EditorKnobAttachment : public EditorShellTest, public ::testing::WithParamInterface<KnobCase>
-{
-};
-
-TEST_P (EditorKnobAttachment, KnobAndParameterFollowEachOther)
-{
-    const auto& [name, parameterID, value] = GetParam();
-    auto* knob = dynamic_cast<juce::Slider*> (control (name).control);
-    ASSERT_NE (knob, nullptr) << name;
-
-    setParameter (processor, parameterID, value);
-    EXPECT_NEAR (knob->getValue(), value, 1.0e-4);
-
-    const auto range = parameter (parameterID).getNormalisableRange();
-    knob->setValue (range.start, juce::sendNotificationSync);
-    EXPECT_NEAR (parameterValue (processor, parameterID), range.start, 1.0e-4);
+    std::vector<ParameterKey> keys;
+    for (const auto& row : parameterTable)
+        if (row.kind != ParameterKind::toggle)
+            keys.push_back (row.key);
+    return keys;
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    AllKnobs, EditorKnobAttachment,
-    ::testing::Values (KnobCase{ "AMOUNT", "pk_amount", 0.8f }, KnobCase{ "REPEATS", "pk_repeats", 9.0f },
-                       KnobCase{ "ROLL", "pk_roll", 0.6f }, KnobCase{ "REVERSE", "pk_reverse", 0.7f },
-                       KnobCase{ "PITCH", "pk_pitch", 0.9f }, KnobCase{ "SEED", "pk_seed", 777.0f },
-                       KnobCase{ "DECLICK<>PUNCH", "pk_soft", 0.2f }, KnobCase{ "GLIDE", "pk_glide", -0.4f },
-                       KnobCase{ "TAPE", "pk_tape", 0.3f }, KnobCase{ "SNIP", "pk_snip", 0.45f },
-                       KnobCase{ "FADE", "pk_fade", 0.5f }, KnobCase{ "FILTER", "pk_filter", -0.5f },
-                       KnobCase{ "CRUSH", "pk_crush", 0.65f }, KnobCase{ "LENGTH", "pk_length", 4.0f },
-                       KnobCase{ "MIX", "mix", 0.25f }, KnobCase{ "OUT", "gain", -6.5f }),
-    [] (const auto& testCase) { return std::string (testCase.param.parameterID); });
+std::string caseNameOf (const ::testing::TestParamInfo<ParameterKey>& info)
+{
+    return std::string (parameterRow (info.param).id);
+}
+
+// A value in the parameter's own units, neither its default nor the start of its range.
+float valueAwayFromDefault (const ParameterRow& row)
+{
+    const auto at = [&row] (float share)
+    {
+        const auto value = row.minimum + share * (row.maximum - row.minimum);
+        return row.step >= 1.0f ? std::round (value) : value;
+    };
+    return juce::exactlyEqual (at (0.7f), row.defaultValue) ? at (0.3f) : at (0.7f);
+}
+
+class EditorControlAttachment : public EditorShellTest, public ::testing::WithParamInterface<ParameterKey>
+{
+};
+
+TEST_P (EditorControlAttachment, ControlAndParameterFollowEachOther)
+{
+    const auto& row = parameterRow (GetParam());
+    auto* shown = control (toJuceString (row.label)).control;
+    ASSERT_NE (shown, nullptr) << row.label;
+
+    const auto value = valueAwayFromDefault (row);
+    setParameter (processor, row.key, value);
+    const auto range = parameter (row.key).getNormalisableRange();
+    if (auto* knob = dynamic_cast<juce::Slider*> (shown))
+    {
+        EXPECT_NEAR (knob->getValue(), value, 1.0e-4);
+        knob->setValue (range.start, juce::sendNotificationSync);
+    }
+    else if (auto* box = dynamic_cast<juce::ComboBox*> (shown))
+    {
+        EXPECT_EQ (box->getSelectedItemIndex(), (int) value);
+        box->setSelectedItemIndex (0, juce::sendNotificationSync);
+    }
+    else
+    {
+        FAIL() << row.label << " is neither a knob nor a choice box";
+    }
+    EXPECT_NEAR (parameterValue (processor, row.key), range.start, 1.0e-4);
+}
+
+TEST_P (EditorControlAttachment, ReadoutShowsTheValueInWordsAfterOneTick)
+{
+    const auto& row = parameterRow (GetParam());
+    const auto value = valueAwayFromDefault (row);
+    setParameter (processor, row.key, value);
+    tick();
+
+    const auto found = control (toJuceString (row.label));
+    ASSERT_NE (found.value, nullptr) << row.label;
+    EXPECT_EQ (found.value->getText(), readout::of (row, value)) << row.label << " at " << value;
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryControl, EditorControlAttachment, ::testing::ValuesIn (keysWithControls()), caseNameOf);
 
 TEST_F (EditorShellTest, ChoiceBoxesListTheChoicesAndFollowTheirParameters)
 {
@@ -211,10 +235,10 @@ TEST_F (EditorShellTest, ChoiceBoxesListTheChoicesAndFollowTheirParameters)
     EXPECT_EQ (patternBox->getItemText (2), "EVERY 2 BARS");
     EXPECT_EQ (rateBox->getText(), "1/8");
 
-    setParameter (processor, "pk_rate", 6.0f);
+    setParameter (processor, ParameterKey::rate, 6.0f);
     EXPECT_EQ (rateBox->getText(), "FREE");
     patternBox->setSelectedId (5, juce::sendNotificationSync);
-    EXPECT_EQ (parameterValue (processor, "pk_pattern"), 4.0f);
+    EXPECT_EQ (parameterValue (processor, ParameterKey::pattern), 4.0f);
 }
 
 TEST_F (EditorShellTest, HoldCoreAndBypassPillsFollowTheirParameters)
@@ -230,13 +254,13 @@ TEST_F (EditorShellTest, HoldCoreAndBypassPillsFollowTheirParameters)
 
     EXPECT_FALSE (holdPill->getToggleState());
     EXPECT_TRUE (corePill->getToggleState());
-    setParameter (processor, "pk_hold", 1.0f);
+    setParameter (processor, ParameterKey::hold, 1.0f);
     EXPECT_TRUE (holdPill->getToggleState());
 
     corePill->setToggleState (false, juce::sendNotificationSync);
-    EXPECT_EQ (parameterValue (processor, "pk_core"), 0.0f);
+    EXPECT_EQ (parameterValue (processor, ParameterKey::repeatOn), 0.0f);
     bypassPill->setToggleState (true, juce::sendNotificationSync);
-    EXPECT_EQ (parameterValue (processor, "bypass"), 1.0f);
+    EXPECT_EQ (parameterValue (processor, ParameterKey::bypass), 1.0f);
 }
 
 // Counts the gestures and values a host would see.
@@ -255,7 +279,7 @@ TEST_F (EditorShellTest, BypassUnlightsThePowerPillAndDimsOnlyThePanel)
     EXPECT_TRUE (powerPill->getToggleState());
     EXPECT_FLOAT_EQ (mainPanel->getAlpha(), 1.0f);
 
-    setParameter (processor, "bypass", 1.0f);
+    setParameter (processor, ParameterKey::bypass, 1.0f);
     tick();
     EXPECT_FALSE (powerPill->getToggleState());
     EXPECT_NEAR (mainPanel->getAlpha(), 0.45f, alphaStep);
@@ -265,16 +289,16 @@ TEST_F (EditorShellTest, BypassUnlightsThePowerPillAndDimsOnlyThePanel)
 
 TEST_F (EditorShellTest, PowerPillClickFlipsBypassAsOneGesture)
 {
-    setParameter (processor, "bypass", 1.0f);
+    setParameter (processor, ParameterKey::bypass, 1.0f);
     tick();
 
     GestureRecorder recorder;
-    parameter ("bypass").addListener (&recorder);
+    parameter (ParameterKey::bypass).addListener (&recorder);
     powerPill->triggerClick();
     ASSERT_TRUE (plinket::test::runPostedCalls());
-    parameter ("bypass").removeListener (&recorder);
+    parameter (ParameterKey::bypass).removeListener (&recorder);
 
-    EXPECT_EQ (parameterValue (processor, "bypass"), 0.0f);
+    EXPECT_EQ (parameterValue (processor, ParameterKey::bypass), 0.0f);
     EXPECT_EQ (recorder.begins, 1);
     EXPECT_EQ (recorder.ends, 1);
     EXPECT_EQ (recorder.values, std::vector<float>{ 0.0f });
@@ -288,8 +312,8 @@ TEST_F (EditorShellTest, PowerPillClickFlipsBypassAsOneGesture)
 // The editor's timer animates from what the processor's latest block left.
 TEST_F (EditorShellTest, ARepeatHeardInTheAudioKicksTheMascot)
 {
-    setParameter (processor, "pk_amount", 1.0f);
-    setParameter (processor, "pk_hold", 1.0f);
+    setParameter (processor, ParameterKey::amount, 1.0f);
+    setParameter (processor, ParameterKey::hold, 1.0f);
     processor.prepareToPlay (48000.0, 512);
 
     juce::MidiBuffer midi;
@@ -307,80 +331,21 @@ TEST_F (EditorShellTest, ARepeatHeardInTheAudioKicksTheMascot)
     EXPECT_NE (mascot->kick, 0.0f);
     EXPECT_GT (mascot->level, 0.3f);
     EXPECT_EQ (mascot->mode, processor.getTriggerKind());
-}
-
-TEST_F (EditorShellTest, TriggerKicksTheMascotAndPulsesThePatchBay)
-{
-    setParameter (processor, "pk_amount", 0.5f);
-
-    // The kick is set to +-13 and decays by 0.72 within the same tick; the
-    // pulse is renewed while the kick stays above 3.5.
-    const float expectedKicks[]{ 9.36f, 6.7392f, 4.852224f, 3.493601f };
-    const float expectedPulses[]{ 0.82f, 0.82f, 0.82f, 0.6724f };
-    animate (1.0f, EventKind::repeat);
-    const auto side = mascot->kick > 0.0f ? 1.0f : -1.0f;
-    for (int i = 0; i < 4; ++i)
-    {
-        if (i > 0)
-            animate (1.0f, EventKind::repeat);
-        EXPECT_NEAR (mascot->kick, side * expectedKicks[i], 1.0e-4) << i;
-        EXPECT_NEAR (patchBay->pulse, expectedPulses[i], 1.0e-5) << i;
-    }
-
-    EXPECT_EQ (mascot->mode, EventKind::repeat);
-    EXPECT_FLOAT_EQ (mascot->amount, 0.5f);
-    EXPECT_NEAR (mascot->time, 4.0 / 30.0, 1.0e-12);
+    EXPECT_FLOAT_EQ (mascot->amount, 1.0f);
+    // The patch bay sways with the kick, on the mascot's clock.
+    EXPECT_GT (patchBay->pulse, 0.0f);
     EXPECT_EQ (patchBay->time, mascot->time);
-    EXPECT_NEAR (mascot->level, 1.0f - std::pow (0.6f, 4.0f), 1.0e-5);
-}
-
-TEST_F (EditorShellTest, KickScalesWithAmount)
-{
-    setParameter (processor, "pk_amount", 1.0f);
-    animate (1.0f);
-    EXPECT_NEAR (std::abs (mascot->kick), 21.0f * 0.72f, 1.0e-4);
-}
-
-TEST_F (EditorShellTest, FlashRisingByOnlyAQuarterIsNoTrigger)
-{
-    for (const auto& [from, to] : { std::pair{ 0.0f, 0.25f }, std::pair{ 0.5f, 0.75f } })
-    {
-        animate (from);
-        animate (to);
-        EXPECT_EQ (mascot->kick, 0.0f) << from;
-        EXPECT_EQ (patchBay->pulse, 0.0f) << from;
-    }
-
-    animate (0.0f);
-    animate (0.26f);
-    EXPECT_NE (mascot->kick, 0.0f);
-}
-
-TEST_F (EditorShellTest, ReversedRepeatsSpinTheEyesAndPitchedOnesLean)
-{
-    animate (0.0f, EventKind::reversedRepeat);
-    animate (0.0f, EventKind::reversedRepeat);
-    EXPECT_NEAR (mascot->spin, 1.1f, 1.0e-6);
-    EXPECT_FLOAT_EQ (mascot->lean, 0.0f);
-
-    animate (0.0f, EventKind::pitchedRepeat);
-    EXPECT_NEAR (mascot->spin, 1.1f * 0.85f, 1.0e-6);
-    EXPECT_NEAR (mascot->lean, 0.55f * 0.35f, 1.0e-6);
-    EXPECT_EQ (mascot->mode, EventKind::pitchedRepeat);
-
-    animate (0.0f, EventKind::none);
-    EXPECT_NEAR (mascot->lean, 0.55f * 0.35f * 0.65f, 1.0e-6);
 }
 
 TEST_F (EditorShellTest, HoldPlugsTheCableInGradually)
 {
-    setParameter (processor, "pk_hold", 1.0f);
+    setParameter (processor, ParameterKey::hold, 1.0f);
     tick();
     EXPECT_NEAR (patchBay->holdGlow, 0.18f, 1.0e-6);
     tick();
     EXPECT_NEAR (patchBay->holdGlow, 0.18f + 0.82f * 0.18f, 1.0e-6);
 
-    setParameter (processor, "pk_hold", 0.0f);
+    setParameter (processor, ParameterKey::hold, 0.0f);
     tick();
     EXPECT_NEAR (patchBay->holdGlow, (0.18f + 0.82f * 0.18f) * 0.82f, 1.0e-6);
 }
@@ -417,53 +382,6 @@ TEST_F (EditorShellTest, HintStaysInvisibleUntilOneIsShownAndThenFades)
 }
 
 //==============================================================================
-struct ReadoutCase
-{
-    const char* name;
-    const char* parameterID;
-    float value;
-    const char* text;
-};
-
-class EditorReadout : public EditorShellTest, public ::testing::WithParamInterface<ReadoutCase>
-{
-};
-
-TEST_P (EditorReadout, ShowsTheControlsValueInWordsAfterOneTick)
-{
-    const auto& [name, parameterID, value, text] = GetParam();
-    setParameter (processor, parameterID, value);
-    tick();
-    const auto found = control (name);
-    ASSERT_NE (found.value, nullptr) << name;
-    EXPECT_EQ (found.value->getText(), juce::String (text)) << name << " at " << value;
-}
-
-INSTANTIATE_TEST_SUITE_P (
-    Table, EditorReadout,
-    ::testing::Values (
-        ReadoutCase{ "AMOUNT", "pk_amount", 0.125f, "12 %" }, ReadoutCase{ "AMOUNT", "pk_amount", 0.375f, "38 %" },
-        ReadoutCase{ "AMOUNT", "pk_amount", 1.0f, "100 %" }, ReadoutCase{ "RATE", "pk_rate", 2.0f, "1/16" },
-        ReadoutCase{ "RATE", "pk_rate", 6.0f, "FREE" }, ReadoutCase{ "REPEATS", "pk_repeats", 16.0f, "16" },
-        ReadoutCase{ "ROLL", "pk_roll", 0.0f, "OFF" }, ReadoutCase{ "ROLL", "pk_roll", 0.004f, "OFF" },
-        ReadoutCase{ "ROLL", "pk_roll", 0.25f, "FASTER 25 %" }, ReadoutCase{ "ROLL", "pk_roll", -1.0f, "SLOWER 100 %" },
-        ReadoutCase{ "REVERSE", "pk_reverse", 0.25f, "25 %" }, ReadoutCase{ "PITCH", "pk_pitch", 0.5f, "0 st" },
-        ReadoutCase{ "PITCH", "pk_pitch", 0.25f, "-6 st" }, ReadoutCase{ "PITCH", "pk_pitch", 0.75f, "+6 st" },
-        ReadoutCase{ "PITCH", "pk_pitch", 0.0f, "-12 st" }, ReadoutCase{ "SEED", "pk_seed", 9999.0f, "9999" },
-        ReadoutCase{ "DECLICK<>PUNCH", "pk_soft", 0.5f, "OFF" },
-        ReadoutCase{ "DECLICK<>PUNCH", "pk_soft", 0.0f, "DECLICK 100 %" },
-        ReadoutCase{ "DECLICK<>PUNCH", "pk_soft", 0.75f, "PUNCH 50 %" },
-        ReadoutCase{ "PATTERN", "pk_pattern", 2.0f, "EVERY 2 BARS" },
-        ReadoutCase{ "GLIDE", "pk_glide", -0.5f, "-6 st" }, ReadoutCase{ "GLIDE", "pk_glide", 0.04f, "OFF" },
-        ReadoutCase{ "GLIDE", "pk_glide", 0.05f, "+1 st" }, ReadoutCase{ "TAPE", "pk_tape", 0.5f, "50 %" },
-        ReadoutCase{ "SNIP", "pk_snip", 0.01f, "1 %" }, ReadoutCase{ "FADE", "pk_fade", 0.3f, "IN 30 %" },
-        ReadoutCase{ "FADE", "pk_fade", -0.3f, "OUT 30 %" }, ReadoutCase{ "FADE", "pk_fade", 0.0f, "OFF" },
-        ReadoutCase{ "FILTER", "pk_filter", -0.2f, "LP 20 %" }, ReadoutCase{ "FILTER", "pk_filter", 0.2f, "HP 20 %" },
-        ReadoutCase{ "CRUSH", "pk_crush", 1.0f, "100 %" }, ReadoutCase{ "LENGTH", "pk_length", 3.0f, "2 BEATS" },
-        ReadoutCase{ "LENGTH", "pk_length", 5.0f, "2 BARS" }, ReadoutCase{ "MIX", "mix", 0.0f, "0 %" },
-        ReadoutCase{ "OUT", "gain", -24.0f, "-24.0 dB" }, ReadoutCase{ "OUT", "gain", 0.0f, "0.0 dB" },
-        ReadoutCase{ "OUT", "gain", -3.5f, "-3.5 dB" }, ReadoutCase{ "OUT", "gain", 12.0f, "12.0 dB" }));
-
 TEST_F (EditorShellTest, ReadoutsAreFilledBeforeTheFirstTick)
 {
     const std::pair<const char*, const char*> defaults[]{
@@ -499,39 +417,5 @@ TEST_F (EditorShellTest, ForcedSizeBeyondTheLimitsLeavesNoUnpaintedMargin)
     const auto image = plinket::test::renderComponent (*editor);
     EXPECT_TRUE (plinket::test::isNear (image.getPixelAt (790, 890), juce::Colour (0xff100e16), 3));
     EXPECT_TRUE (plinket::test::isNear (image.getPixelAt (790, 10), juce::Colour (0xff100e16), 3));
-}
-
-TEST_F (EditorShellTest, ClosingTheWindowWhileAudioRunsLeavesTheProcessorWorking)
-{
-    processor.prepareToPlay (48000.0, 256);
-    std::atomic<bool> running{ true };
-    std::atomic<int> blocks{ 0 };
-    std::thread audio (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-            while (running)
-            {
-                buffer.clear();
-                processor.processBlock (buffer, midi);
-                ++blocks;
-            }
-        });
-
-    for (int i = 0; i < 5; ++i)
-    {
-        ASSERT_NO_FATAL_FAILURE (openEditor());
-        tick();
-        editor.reset();
-    }
-    while (blocks < 10)
-        std::this_thread::yield();
-    running = false;
-    audio.join();
-
-    ASSERT_NO_FATAL_FAILURE (openEditor());
-    tick();
-    EXPECT_EQ (editor->getWidth(), 558);
 }
 } // namespace

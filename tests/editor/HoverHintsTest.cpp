@@ -230,7 +230,7 @@ TEST_F (HoverHintsTest, DraggingAKnobShowsItsLiveReadoutInTheHint)
     for (int i = 0; i < 12; ++i)
         tick();
     EXPECT_EQ (hintPill->getAlpha(), 0.0f);
-    EXPECT_NE (plinket::test::parameterValue (processor, "pk_roll"), 0.0f);
+    EXPECT_NE (plinket::test::parameterValue (processor, ParameterKey::roll), 0.0f);
 }
 
 TEST_F (HoverHintsTest, AShownHintNeverTakesTheClicksMeantForWhatLiesBeneath)

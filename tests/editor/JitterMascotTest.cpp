@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using plinket::test::imagesEqual;
 using plinket::test::isNear;
 using plinket::test::pixelAt;
@@ -111,4 +113,63 @@ TEST_F (MascotFixture, JittersOnlyWithAmount)
 
     mascot.amount = 1.0f;
     EXPECT_FALSE (imagesEqual (render(), render())) << "every paint draws a new jitter";
+}
+
+// The kick is set to +-(16 * amount + 5) on a clear rise of the flash and decays by
+// 0.72 within the same tick; the patch bay sways while it stays above 3.5.
+TEST_F (MascotFixture, ARisingFlashKicksAndTheKickDecays)
+{
+    const float expectedKicks[]{ 9.36f, 6.7392f, 4.852224f, 3.493601f };
+    const bool expectedKicking[]{ true, true, true, false };
+    mascot.follow (1.0f, EventKind::repeat, 0.5f);
+    const auto side = mascot.kick > 0.0f ? 1.0f : -1.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i > 0)
+            mascot.follow (1.0f, EventKind::repeat, 0.5f);
+        EXPECT_NEAR (mascot.kick, side * expectedKicks[i], 1.0e-4) << i;
+        EXPECT_EQ (mascot.isKicking(), expectedKicking[i]) << i;
+    }
+
+    EXPECT_EQ (mascot.mode, EventKind::repeat);
+    EXPECT_FLOAT_EQ (mascot.amount, 0.5f);
+    EXPECT_NEAR (mascot.time, 4.0 / 30.0, 1.0e-12);
+    EXPECT_NEAR (mascot.level, 1.0f - std::pow (0.6f, 4.0f), 1.0e-5);
+}
+
+TEST_F (MascotFixture, KickScalesWithAmount)
+{
+    mascot.follow (1.0f, EventKind::none, 1.0f);
+    EXPECT_NEAR (std::abs (mascot.kick), 21.0f * 0.72f, 1.0e-4);
+}
+
+TEST_F (MascotFixture, FlashRisingByOnlyAQuarterIsNoTrigger)
+{
+    for (const auto& [from, to] : { std::pair{ 0.0f, 0.25f }, std::pair{ 0.5f, 0.75f } })
+    {
+        mascot.follow (from, EventKind::none, 0.5f);
+        mascot.follow (to, EventKind::none, 0.5f);
+        EXPECT_EQ (mascot.kick, 0.0f) << from;
+        EXPECT_FALSE (mascot.isKicking()) << from;
+    }
+
+    mascot.follow (0.0f, EventKind::none, 0.5f);
+    mascot.follow (0.26f, EventKind::none, 0.5f);
+    EXPECT_NE (mascot.kick, 0.0f);
+}
+
+TEST_F (MascotFixture, ReversedRepeatsSpinTheEyesAndPitchedOnesLean)
+{
+    mascot.follow (0.0f, EventKind::reversedRepeat, 0.5f);
+    mascot.follow (0.0f, EventKind::reversedRepeat, 0.5f);
+    EXPECT_NEAR (mascot.spin, 1.1f, 1.0e-6);
+    EXPECT_FLOAT_EQ (mascot.lean, 0.0f);
+
+    mascot.follow (0.0f, EventKind::pitchedRepeat, 0.5f);
+    EXPECT_NEAR (mascot.spin, 1.1f * 0.85f, 1.0e-6);
+    EXPECT_NEAR (mascot.lean, 0.55f * 0.35f, 1.0e-6);
+    EXPECT_EQ (mascot.mode, EventKind::pitchedRepeat);
+
+    mascot.follow (0.0f, EventKind::none, 0.5f);
+    EXPECT_NEAR (mascot.lean, 0.55f * 0.35f * 0.65f, 1.0e-6);
 }

@@ -136,3 +136,18 @@ TEST_F (PatchBayFixture, ClickAwayFromTheCablesChangesNothing)
     clickAt ({ 5.0f, 5.0f });
     EXPECT_EQ (patchBay.cableDimmed, (std::array<bool, 3>{}));
 }
+
+// The sway's pulse is renewed on every tick the mascot kicks and decays by 0.82
+// a tick; the cables sway on the mascot's clock.
+TEST_F (PatchBayFixture, PulseFollowsTheMascotsKicksOnItsClock)
+{
+    const bool kicking[]{ true, true, true, false };
+    const float expectedPulses[]{ 0.82f, 0.82f, 0.82f, 0.6724f };
+    for (int i = 0; i < 4; ++i)
+    {
+        const double mascotTime = (i + 1) / 30.0;
+        patchBay.follow (mascotTime, kicking[i], false);
+        EXPECT_NEAR (patchBay.pulse, expectedPulses[i], 1.0e-5) << i;
+        EXPECT_EQ (patchBay.time, mascotTime) << i;
+    }
+}

@@ -55,7 +55,7 @@ TEST_F (PresetEditorTest, ArrowsStepThroughFactoryAndUserPresetsAsOneRing)
     clickPrevious();
     EXPECT_EQ (processor.getPresets().getPresetName(), "beta");
     EXPECT_FALSE (processor.getPresets().isFactoryPreset());
-    EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.22f);
+    EXPECT_FLOAT_EQ (valueOf (ParameterKey::amount), 0.22f);
     EXPECT_EQ (pill->displayText, "BETA");
 
     clickPrevious();
@@ -69,7 +69,7 @@ TEST_F (PresetEditorTest, ArrowsStepThroughFactoryAndUserPresetsAsOneRing)
 
     clickNext();
     EXPECT_EQ (processor.getPresets().getPresetName(), "Gentle Hiccup");
-    EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.2f);
+    EXPECT_FLOAT_EQ (valueOf (ParameterKey::amount), 0.2f);
     EXPECT_EQ (pill->displayText, "GENTLE HICCUP");
 }
 
@@ -88,7 +88,7 @@ TEST_F (PresetEditorTest, APresetMissingFromTheListStepsAsIfItWereTheFirst)
     EXPECT_EQ (processor.getPresets().getPresetName(), "Alpha");
 }
 
-TEST_F (PresetMenuTest, ArrowsWalkTheListAsLastReadAndOpeningTheMenuRereadsIt)
+TEST_F (PresetBarMenuTest, ArrowsWalkTheListAsLastReadAndOpeningTheMenuRereadsIt)
 {
     writeUserPreset ("Alpha", 0.11f);
     ASSERT_NO_FATAL_FAILURE (openEditor());
@@ -107,10 +107,10 @@ TEST_F (PresetMenuTest, ArrowsWalkTheListAsLastReadAndOpeningTheMenuRereadsIt)
 
     clickNext();
     EXPECT_EQ (processor.getPresets().getPresetName(), "Zed");
-    EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.33f);
+    EXPECT_FLOAT_EQ (valueOf (ParameterKey::amount), 0.33f);
 }
 
-TEST_F (PresetMenuTest, MiddleOfThePillOpensTheMenuOfWhatIsOnDisk)
+TEST_F (PresetBarMenuTest, MiddleOfThePillOpensTheMenuOfWhatIsOnDisk)
 {
     ASSERT_NO_FATAL_FAILURE (openEditor());
     writeUserPreset ("Alpha", 0.11f);
@@ -124,7 +124,7 @@ TEST_F (PresetMenuTest, MiddleOfThePillOpensTheMenuOfWhatIsOnDisk)
     ASSERT_TRUE (chooseMenuItem (*menu, "Alpha"));
     ASSERT_TRUE (runPostedCalls());
     EXPECT_EQ (processor.getPresets().getPresetName(), "Alpha");
-    EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.11f);
+    EXPECT_FLOAT_EQ (valueOf (ParameterKey::amount), 0.11f);
     EXPECT_EQ (pill->displayText, "ALPHA");
 
     clickPillMiddle();
@@ -140,17 +140,17 @@ TEST_F (PresetEditorTest, NameDimsWithinOneTickOfAChangeAndBrightensWhenItIsUndo
     EXPECT_EQ (pill->displayText, "GENTLE HICCUP");
     EXPECT_TRUE (pill->clean);
 
-    setValue ("pk_amount", 0.6f);
+    setValue (ParameterKey::amount, 0.6f);
     tick();
     EXPECT_FALSE (pill->clean);
     EXPECT_EQ (pill->displayText, "GENTLE HICCUP");
 
-    setValue ("pk_amount", 0.2f);
+    setValue (ParameterKey::amount, 0.2f);
     tick();
     EXPECT_TRUE (pill->clean);
 
     // Bypass is no part of a preset.
-    setValue ("bypass", 1.0f);
+    setValue (ParameterKey::bypass, 1.0f);
     tick();
     EXPECT_TRUE (pill->clean);
 }

@@ -25,7 +25,7 @@ int countUserPresetFiles (const juce::File& userFolder)
 }
 } // namespace
 
-class PresetDialogsTest : public PresetMenuTest
+class PresetDialogsTest : public PresetBarMenuTest
 {
 protected:
     juce::AlertWindow* openDialogFromMenu (const juce::String& menuItem)
@@ -55,7 +55,7 @@ protected:
 TEST_F (PresetDialogsTest, SaveStoresTheTrimmedNameAndShowsItAsLoaded)
 {
     ASSERT_NO_FATAL_FAILURE (openEditor());
-    setValue ("pk_amount", 0.7f);
+    setValue (ParameterKey::amount, 0.7f);
     tick();
     ASSERT_FALSE (pill->clean);
 
@@ -132,7 +132,7 @@ TEST_F (PresetDialogsTest, DeleteRemovesTheCurrentUserPresetAndLoadsTheFirstEntr
     EXPECT_FALSE (userFile ("Loop").exists());
     EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
     EXPECT_TRUE (processor.getPresets().isFactoryPreset());
-    EXPECT_EQ (valueOf ("pk_amount"), 0.5f);
+    EXPECT_EQ (valueOf (ParameterKey::amount), 0.5f);
     EXPECT_EQ (pill->displayText, "INIT");
     EXPECT_TRUE (pill->clean);
 }
@@ -161,14 +161,14 @@ TEST_F (PresetDialogsTest, DeleteNeverReachesOutsideTheUserFolderOrHiddenFiles)
 TEST_F (PresetDialogsTest, SavingANameWhoseFileHoldsAnotherPresetAsksBeforeReplacingIt)
 {
     ASSERT_NO_FATAL_FAILURE (openEditor());
-    setValue ("pk_amount", 0.2f);
+    setValue (ParameterKey::amount, 0.2f);
     saveThroughDialog ("Kick #1");
     const auto kickFile = userFile ("Kick 1");
     const auto firstKick = kickFile.loadFileAsString();
     ASSERT_TRUE (firstKick.contains ("Kick #1"));
 
     // "Kick 1" would land in the same file: declining changes nothing.
-    setValue ("pk_amount", 0.8f);
+    setValue (ParameterKey::amount, 0.8f);
     saveThroughDialog ("Kick 1");
     auto* question = openDialog();
     ASSERT_NE (question, nullptr);
@@ -189,7 +189,7 @@ TEST_F (PresetDialogsTest, SavingANameWhoseFileHoldsAnotherPresetAsksBeforeRepla
     EXPECT_EQ (countUserPresetFiles (userPresetFolder()), 1);
 
     // Saving over the preset already in the file asks nothing.
-    setValue ("pk_amount", 0.6f);
+    setValue (ParameterKey::amount, 0.6f);
     saveThroughDialog ("Kick 1");
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_TRUE (pill->clean);
@@ -244,7 +244,7 @@ private:
 TEST_F (PresetDialogsTest, AFailedSaveSaysSoInTheDialogAndKeepsTheCurrentPreset)
 {
     ASSERT_NO_FATAL_FAILURE (openEditor());
-    setValue ("pk_amount", 0.7f);
+    setValue (ParameterKey::amount, 0.7f);
     tick();
     {
         const ReadOnlyFolder readOnly (userPresetFolder());
@@ -288,7 +288,7 @@ TEST_F (PresetDialogsTest, ClosingTheEditorClosesItsMenusAndNothingChosenInThemH
         },
     };
     const char* firstItems[]{ "Machine Gun", "INIT" };
-    setValue ("pk_rate", 5.0f);
+    setValue (ParameterKey::rate, 5.0f);
 
     for (int i = 0; i < 2; ++i)
     {
@@ -310,7 +310,7 @@ TEST_F (PresetDialogsTest, ClosingTheEditorClosesItsMenusAndNothingChosenInThemH
         ASSERT_TRUE (runPostedCalls());
 
         EXPECT_EQ (processor.getPresets().getPresetName(), "Init");
-        EXPECT_EQ (valueOf ("pk_rate"), 5.0f);
+        EXPECT_EQ (valueOf (ParameterKey::rate), 5.0f);
     }
 }
 

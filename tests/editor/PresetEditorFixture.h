@@ -75,10 +75,10 @@ protected:
         return found.control != nullptr ? *found.control : *editor;
     }
 
-    juce::RangedAudioParameter& parameter (const juce::String& id)
+    juce::RangedAudioParameter& parameter (ParameterKey key)
     {
-        auto* found = processor.getParameterState().getParameter (id);
-        EXPECT_NE (found, nullptr) << id;
+        auto* found = processor.getParameterState().getParameter (parameterID (key));
+        EXPECT_NE (found, nullptr) << key;
         return *found;
     }
 
@@ -88,8 +88,9 @@ protected:
         const auto file = userFile (name);
         file.getParentDirectory().createDirectory();
         ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PlinketState presetName=\""
-                                           + name + "\" presetIsFactory=\"0\"><PARAM id=\"pk_amount\" value=\""
-                                           + juce::String (amount) + "\"/></PlinketState>"));
+                                           + name + "\" presetIsFactory=\"0\"><PARAM id=\""
+                                           + parameterID (ParameterKey::amount) + "\" value=\"" + juce::String (amount)
+                                           + "\"/></PlinketState>"));
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -98,7 +99,7 @@ protected:
     SectionPanel* mainPanel = nullptr;
 };
 // Menus and dialogs open real windows, so tests that use them need a display.
-class PresetMenuTest : public PresetEditorTest
+class PresetBarMenuTest : public PresetEditorTest
 {
 protected:
     void SetUp() override

@@ -4,33 +4,6 @@ namespace plinket::test
 {
 namespace
 {
-struct ControlCase
-{
-    const char* name;
-    const char* parameterID;
-};
-
-const ControlCase knobs[]{
-    { "AMOUNT", "pk_amount" },
-    { "REPEATS", "pk_repeats" },
-    { "ROLL", "pk_roll" },
-    { "REVERSE", "pk_reverse" },
-    { "PITCH", "pk_pitch" },
-    { "SEED", "pk_seed" },
-    { "DECLICK<>PUNCH", "pk_soft" },
-    { "GLIDE", "pk_glide" },
-    { "TAPE", "pk_tape" },
-    { "SNIP", "pk_snip" },
-    { "FADE", "pk_fade" },
-    { "FILTER", "pk_filter" },
-    { "CRUSH", "pk_crush" },
-    { "LENGTH", "pk_length" },
-    { "MIX", "mix" },
-    { "OUT", "gain" },
-};
-
-const ControlCase choiceBoxes[]{ { "RATE", "pk_rate" }, { "PATTERN", "pk_pattern" } };
-
 // Counts the gestures and values a host would see.
 struct GestureRecorder : juce::AudioProcessorParameter::Listener
 {
@@ -42,12 +15,12 @@ struct GestureRecorder : juce::AudioProcessorParameter::Listener
 };
 } // namespace
 
-class PresetReturnValuesTest : public PresetMenuTest
+class PresetReturnValuesTest : public PresetBarMenuTest
 {
 protected:
     void SetUp() override
     {
-        PresetMenuTest::SetUp();
+        PresetBarMenuTest::SetUp();
         if (IsSkipped())
             return;
         ASSERT_NO_FATAL_FAILURE (openEditor());
@@ -55,10 +28,22 @@ protected:
     }
 
     // Moves a parameter to the other end of its range from where it is.
-    void moveAway (const juce::String& id)
+    void moveAway (ParameterKey key)
     {
-        auto& target = parameter (id);
+        auto& target = parameter (key);
         target.setValueNotifyingHost (target.getValue() > 0.5f ? 0.05f : 0.95f);
+    }
+
+    // The parameters whose control, found by its label, is a ControlType, in the table's order.
+    template <typename ControlType>
+    std::vector<ParameterKey> keysShownAs()
+    {
+        std::vector<ParameterKey> keys;
+        for (const auto& row : parameterTable)
+            if (row.kind != ParameterKind::toggle
+                && dynamic_cast<ControlType*> (&control (toJuceString (row.label))) != nullptr)
+                keys.push_back (row.key);
+        return keys;
     }
 
     void doubleClick (const juce::String& knobName)
@@ -79,29 +64,28 @@ protected:
 
 TEST_F (PresetReturnValuesTest, DoubleClickReturnsEveryKnobToTheLoadedPresetsValue)
 {
-    for (const auto& [name, id] : knobs)
+    for (const auto key : keysShownAs<juce::Slider>())
     {
-        const auto presetValue = valueOf (id);
-        moveAway (id);
-        ASSERT_NE (valueOf (id), presetValue) << name;
+        const auto name = toJuceString (parameterRow (key).label);
+        const auto presetValue = valueOf (key);
+        moveAway (key);
+        ASSERT_NE (valueOf (key), presetValue) << name;
 
         doubleClick (name);
-        EXPECT_NEAR (valueOf (id), presetValue, 1.0e-5f) << name;
+        EXPECT_NEAR (valueOf (key), presetValue, 1.0e-5f) << name;
     }
 
     // The parameter keeps its values on a grid of 0.0001.
-    EXPECT_NEAR (valueOf ("pk_pitch"), 0.29167f, 0.5e-4f);
+    EXPECT_NEAR (valueOf (ParameterKey::pitch), 0.29167f, 0.5e-4f);
 }
 
 TEST_F (PresetReturnValuesTest, InitMenuReturnsEachControlToTheLoadedPresetsValue)
 {
-    std::vector<ControlCase> controls (std::begin (knobs), std::end (knobs));
-    controls.insert (controls.end(), std::begin (choiceBoxes), std::end (choiceBoxes));
-
-    for (const auto& [name, id] : controls)
+    for (const auto key : keysShownAs<juce::Component>())
     {
-        const auto presetValue = valueOf (id);
-        moveAway (id);
+        const auto name = toJuceString (parameterRow (key).label);
+        const auto presetValue = valueOf (key);
+        moveAway (key);
 
         auto* menu = openInitMenu (name);
         ASSERT_NE (menu, nullptr) << name;
@@ -109,32 +93,32 @@ TEST_F (PresetReturnValuesTest, InitMenuReturnsEachControlToTheLoadedPresetsValu
         ASSERT_TRUE (chooseMenuItem (*menu, "INIT")) << name;
         ASSERT_TRUE (runPostedCalls());
 
-        EXPECT_NEAR (valueOf (id), presetValue, 1.0e-5f) << name;
+        EXPECT_NEAR (valueOf (key), presetValue, 1.0e-5f) << name;
     }
 
     // The preset's rate, not the parameter's default "1/8".
-    EXPECT_EQ (valueOf ("pk_rate"), 2.0f);
+    EXPECT_EQ (valueOf (ParameterKey::rate), 2.0f);
 }
 
 TEST_F (PresetReturnValuesTest, InitIsOneHostGestureAndADismissedMenuChangesNothing)
 {
-    setValue ("pk_rate", 5.0f);
+    setValue (ParameterKey::rate, 5.0f);
     GestureRecorder recorder;
-    parameter ("pk_rate").addListener (&recorder);
+    parameter (ParameterKey::rate).addListener (&recorder);
 
     auto* menu = openInitMenu ("RATE");
     ASSERT_NE (menu, nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (runPostedCalls());
-    EXPECT_EQ (valueOf ("pk_rate"), 5.0f);
+    EXPECT_EQ (valueOf (ParameterKey::rate), 5.0f);
 
     menu = openInitMenu ("RATE");
     ASSERT_NE (menu, nullptr);
     ASSERT_TRUE (chooseMenuItem (*menu, "INIT"));
     ASSERT_TRUE (runPostedCalls());
-    parameter ("pk_rate").removeListener (&recorder);
+    parameter (ParameterKey::rate).removeListener (&recorder);
 
-    EXPECT_EQ (valueOf ("pk_rate"), 2.0f);
+    EXPECT_EQ (valueOf (ParameterKey::rate), 2.0f);
     EXPECT_EQ (recorder.begins, 1);
     EXPECT_EQ (recorder.ends, 1);
     EXPECT_EQ (recorder.values.size(), 1u);
@@ -142,17 +126,17 @@ TEST_F (PresetReturnValuesTest, InitIsOneHostGestureAndADismissedMenuChangesNoth
 
 TEST_F (PresetReturnValuesTest, AfterASaveEveryKnobReturnsToWhatWasSaved)
 {
-    setValue ("pk_pitch", 0.9f);
-    setValue ("pk_seed", 777.0f);
+    setValue (ParameterKey::pitch, 0.9f);
+    setValue (ParameterKey::seed, 777.0f);
     ASSERT_TRUE (processor.getPresets().saveUserPreset ("Saved Toy").existsAsFile());
     tick();
 
-    moveAway ("pk_pitch");
-    moveAway ("pk_seed");
+    moveAway (ParameterKey::pitch);
+    moveAway (ParameterKey::seed);
     doubleClick ("PITCH");
     doubleClick ("SEED");
-    EXPECT_NEAR (valueOf ("pk_pitch"), 0.9f, 1.0e-5f);
-    EXPECT_EQ (valueOf ("pk_seed"), 777.0f);
+    EXPECT_NEAR (valueOf (ParameterKey::pitch), 0.9f, 1.0e-5f);
+    EXPECT_EQ (valueOf (ParameterKey::seed), 777.0f);
 }
 
 TEST_F (PresetReturnValuesTest, AProjectRestoreGivesTheKnobsItsPresetsValues)
@@ -160,7 +144,7 @@ TEST_F (PresetReturnValuesTest, AProjectRestoreGivesTheKnobsItsPresetsValues)
     // The project was saved with "Broken Toy" loaded and its pitch turned up.
     PlinketAudioProcessor saved;
     ASSERT_TRUE (saved.getPresets().loadPresetFile (factoryFile ("Broken Toy"), true));
-    auto* pitch = saved.getParameterState().getParameter ("pk_pitch");
+    auto* pitch = saved.getParameterState().getParameter (parameterID (ParameterKey::pitch));
     pitch->setValueNotifyingHost (pitch->convertTo0to1 (0.9f));
     juce::MemoryBlock state;
     saved.getStateInformation (state);
@@ -173,7 +157,7 @@ TEST_F (PresetReturnValuesTest, AProjectRestoreGivesTheKnobsItsPresetsValues)
     EXPECT_EQ (pill->displayText, "BROKEN TOY");
     EXPECT_FALSE (pill->clean);
     doubleClick ("PITCH");
-    EXPECT_NEAR (valueOf ("pk_pitch"), 0.29167f, 0.5e-4f);
+    EXPECT_NEAR (valueOf (ParameterKey::pitch), 0.29167f, 0.5e-4f);
     EXPECT_TRUE (processor.getPresets().matchesBaseline());
 }
 } // namespace plinket::test

@@ -1,6 +1,7 @@
 #include "EngineRig.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plinket::test
 {
@@ -28,6 +29,45 @@ EngineSettings plainSettings()
     s.declick = 0.0f;
     s.punch = 0.0f;
     return s;
+}
+
+EngineSettings oneStepVoices()
+{
+    auto s = plainSettings();
+    s.repeats = 1;
+    return s;
+}
+
+std::vector<float> signal (int length, float (*shape) (int))
+{
+    std::vector<float> samples ((size_t) length);
+    for (int n = 0; n < length; ++n)
+        samples[(size_t) n] = shape (n);
+    return samples;
+}
+
+double rms (const std::vector<float>& samples, int from, int to)
+{
+    double sum = 0.0;
+    for (int n = from; n < to; ++n)
+        sum += (double) samples[(size_t) n] * samples[(size_t) n];
+    return std::sqrt (sum / (to - from));
+}
+
+std::vector<float> runVoice (const EngineSettings& settings, const std::vector<float>& input)
+{
+    EngineRig rig (settings);
+    return rig.run (input);
+}
+
+std::vector<float> runSingleVoice (const EngineSettings& settings, const std::vector<float>& input)
+{
+    EngineRig rig (settings);
+    auto output = rig.run ({ input.begin(), input.begin() + 480 });
+    rig.settings.amount = 0.0f;
+    const auto rest = rig.run ({ input.begin() + 480, input.end() });
+    output.insert (output.end(), rest.begin(), rest.end());
+    return output;
 }
 
 EngineRig::EngineRig (const EngineSettings& initialSettings, double sampleRate) :

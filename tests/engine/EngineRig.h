@@ -36,6 +36,19 @@ struct EngineEvent
 // pitched or shaped, declick and punch are off.
 EngineSettings plainSettings();
 
+// "1/8" at 120 BPM and 48 kHz.
+constexpr int stepAt120 = 12000;
+
+// With one repeat a voice is just its live pass and lasts exactly one step, so every
+// step that triggers shows as one voice start on the step's first sample.
+EngineSettings oneStepVoices();
+
+// `shape (n)` for every sample n of the length.
+std::vector<float> signal (int length, float (*shape) (int));
+
+// The root mean square of samples [from, to).
+double rms (const std::vector<float>& samples, int from, int to);
+
 // Drives a RepeatEngine the way the processor does: settings once per block, then
 // the block, with the host position advancing while the transport plays.
 class EngineRig
@@ -76,6 +89,12 @@ public:
 private:
     void processBlock (float* left, float* right, int count);
 };
+
+// Runs the settings over the input from a fresh engine.
+std::vector<float> runVoice (const EngineSettings& settings, const std::vector<float>& input);
+
+// Runs one voice of the settings over the input, then lets the engine stay dry.
+std::vector<float> runSingleVoice (const EngineSettings& settings, const std::vector<float>& input);
 
 // Names a parameterised test case after its `name` field.
 struct CaseName

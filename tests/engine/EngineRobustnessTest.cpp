@@ -55,7 +55,7 @@ EngineSettings stepEffectsWithFilter()
     return s;
 }
 
-class NonFiniteInput : public ::testing::TestWithParam<InputCase>
+class EngineNonFiniteInput : public ::testing::TestWithParam<InputCase>
 {
 };
 } // namespace
@@ -63,7 +63,7 @@ class NonFiniteInput : public ::testing::TestWithParam<InputCase>
 // A NaN or infinity from upstream, scrubbed the way the processor scrubs its input, is
 // taken as silence: the engine must sound exactly as if the input had been 0 there,
 // and stay finite ever after.
-TEST_P (NonFiniteInput, IsRecordedAndProcessedAsSilence)
+TEST_P (EngineNonFiniteInput, IsRecordedAndProcessedAsSilence)
 {
     constexpr int length = 60000;
     auto poisoned = stereoRamp (length);
@@ -97,7 +97,7 @@ TEST_P (NonFiniteInput, IsRecordedAndProcessedAsSilence)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Engine, NonFiniteInput,
+INSTANTIATE_TEST_SUITE_P (Engine, EngineNonFiniteInput,
                           ::testing::Values (InputCase{ "PitchedFilteredRepeats", withRepeatsAndFilter() },
                                              InputCase{ "FilteredStepEffects", stepEffectsWithFilter() }),
                           CaseName());

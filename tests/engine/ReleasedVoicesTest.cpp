@@ -1,20 +1,11 @@
-#include "engine/ReleasedVoices.h"
-#include "engine/TailVoice.h"
+#include "RingOfOnes.h"
 
 #include <gtest/gtest.h>
 
+using namespace plinket::test;
+
 namespace
 {
-// A ring of ones, so that a sample of the wet pair is the sum of the gains playing.
-CaptureRing ringOfOnes()
-{
-    CaptureRing ring;
-    ring.prepare (4000);
-    for (int n = 0; n < ring.length(); ++n)
-        ring.record (1.0f, 1.0f);
-    return ring;
-}
-
 ReleasedVoice release (float level, int length, double origin = 0.0, double rate = 1.0)
 {
     return { .reader = { .slice = { .start = 100, .length = 500 }, .origin = origin, .rate = rate },
@@ -22,12 +13,6 @@ ReleasedVoice release (float level, int length, double origin = 0.0, double rate
              .length = length };
 }
 
-float renderOne (const CaptureRing& ring, ReleasedVoices& released)
-{
-    float left = 0.0f, right = 0.0f;
-    released.render (ring, left, right);
-    return left;
-}
 } // namespace
 
 TEST (ReleasedVoices, TheQuietestGivesWayWhenEverySlotIsTaken)
@@ -48,31 +33,6 @@ TEST (ReleasedVoices, TheQuietestGivesWayWhenEverySlotIsTaken)
     for (int n = 1; n < 100; ++n)
         renderOne (ring, released);
     EXPECT_FALSE (released.anyPlaying());
-}
-
-// A tail is already fading; released, it ends no later than it would have.
-TEST (TailVoice, AReleasedTailEndsWhereItWouldHaveEnded)
-{
-    const auto ring = ringOfOnes();
-    constexpr int fadeLength = 144;
-
-    for (int samplesLeft : { 30, fadeLength, 400 })
-    {
-        TailVoice tail;
-        tail.takeOver ({ .reader = { .slice = { .start = 100, .length = 500 } }, .fade = 200, .end = samplesLeft });
-
-        ReleasedVoices released;
-        tail.releaseInto (released, fadeLength);
-        EXPECT_FALSE (tail.isActive());
-
-        int heard = 0;
-        while (released.anyPlaying() && heard < 1000)
-        {
-            EXPECT_GT (renderOne (ring, released), 0.0f) << samplesLeft << " samples left, sample " << heard;
-            ++heard;
-        }
-        EXPECT_EQ (heard, std::min (samplesLeft, fadeLength)) << samplesLeft << " samples left";
-    }
 }
 
 // A release reads on at its speed; one that would pass its slice's end, where the

@@ -1,8 +1,12 @@
 #include "engine/SweepFilter.h"
+#include "EngineRig.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
+
+using namespace plinket::test;
 
 // Between voices the filter hears silence and its memories ring out; once quiet, the
 // engine stops spending its exponentials on it. The memories of a side it left
@@ -47,3 +51,55 @@ TEST (SweepFilter, RingsOutToQuietAfterEverySideChange)
         EXPECT_TRUE (quiet);
     }
 }
+
+// Free-running "1/8" at 48 kHz with four repeats: a 24000-sample voice of four
+// 6000-sample repeats.
+namespace
+{
+constexpr int slice = 6000;
+constexpr int voice = 24000;
+
+struct FilterCase
+{
+    const char* name;
+    float filter;
+    float (*shape) (int);
+};
+
+class FilterSweep : public ::testing::TestWithParam<FilterCase>
+{
+};
+} // namespace
+
+TEST_P (FilterSweep, RepeatsLoseThePassedBandAsTheVoiceProgresses)
+{
+    const auto& c = GetParam();
+    auto settings = plainSettings();
+    settings.filter = c.filter;
+    const auto input = signal (3 * voice / 2, c.shape);
+    const auto output = runSingleVoice (settings, input);
+
+    double previous = 1.0e9;
+    for (int repeat = 0; repeat < 4; ++repeat)
+    {
+        const double level = rms (output, repeat * slice + 200, (repeat + 1) * slice - 200);
+        EXPECT_LT (level, previous * 0.9) << "repeat " << repeat;
+        previous = level;
+    }
+    EXPECT_LT (previous, 0.2 * rms (input, 0, slice));
+
+    // Between voices the dry signal passes unfiltered.
+    for (int n = voice + 200; n < 3 * voice / 2; ++n)
+        ASSERT_EQ (output[(size_t) n], input[(size_t) n]) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Engine, FilterSweep,
+    ::testing::Values (FilterCase{ "LowPassDarkens", -1.0f, [] (int n) { return n % 2 == 0 ? 0.3f : -0.3f; } },
+                       FilterCase{ "HighPassThins", 1.0f,
+                                   [] (int n) {
+                                       return 0.3f
+                                              * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 100.0 * n
+                                                                  / 48000.0);
+                                   } }),
+    CaseName());

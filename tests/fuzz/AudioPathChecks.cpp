@@ -381,13 +381,13 @@ private:
         if (kind == EventKind::none || processor.getTriggerFlash() <= 0.0f)
             return;
         report.eventKindsSeen |= 1u << indexOf (kind);
-        report.stepEffectSeen |= ! isOn ("pk_core");
-        report.declickedRepeatSeen |= isOn ("pk_core") && valueOf ("pk_soft") < 0.5f;
+        report.stepEffectSeen |= ! isOn (ParameterKey::repeatOn);
+        report.declickedRepeatSeen |= isOn (ParameterKey::repeatOn) && valueOf (ParameterKey::declickPunch) < 0.5f;
     }
 
-    float valueOf (const char* parameterID) const { return plinket::test::parameterValue (processor, parameterID); }
+    float valueOf (ParameterKey key) const { return plinket::test::parameterValue (processor, key); }
 
-    bool isOn (const char* parameterID) const { return isToggleOn (valueOf (parameterID)); }
+    bool isOn (ParameterKey key) const { return isToggleOn (valueOf (key)); }
 
     void fail (const std::string& problem)
     {

@@ -28,27 +28,27 @@ constexpr int64_t replayStep = 3 * stepSamples;
 
 // Switches a parameter on at the start of the block that holds sample `onAt`, and
 // off again at the start of the one that holds `offAt`.
-std::function<void (Session&, int64_t)> switchAt (const char* name, int64_t onAt, int64_t offAt = -1)
+std::function<void (Session&, int64_t)> switchAt (ParameterKey key, int64_t onAt, int64_t offAt = -1)
 {
     return [=] (Session& session, int64_t firstSample)
     {
         const auto inBlock = [&] (int64_t sample)
         { return sample >= firstSample && sample < firstSample + session.blockSize; };
         if (inBlock (onAt))
-            session.set (name, 1.0f);
+            session.set (key, 1.0f);
         if (inBlock (offAt))
-            session.set (name, 0.0f);
+            session.set (key, 0.0f);
     };
 }
 
 const ClickCase clickCases[]{
-    { "hold on early in a replay", 500, 120, {}, switchAt ("Plinket Hold", replayStep + 2000) },
+    { "hold on early in a replay", 500, 120, {}, switchAt (ParameterKey::hold, replayStep + 2000) },
     { "hold on late in a replay, starting at the next boundary",
       500,
       120,
       {},
-      switchAt ("Plinket Hold", replayStep + 8000) },
-    { "hold off in a replay", 500, 160, {}, switchAt ("Plinket Hold", replayStep + 2000, 5 * stepSamples + 3000) },
+      switchAt (ParameterKey::hold, replayStep + 8000) },
+    { "hold off in a replay", 500, 160, {}, switchAt (ParameterKey::hold, replayStep + 2000, 5 * stepSamples + 3000) },
     { "a loop whose end falls on a block start", 500, 420, [] (Session& s) { s.loopEnd = 7.75; }, {} },
     { "a loop whose end falls inside a block", 500, 420, [] (Session& s) { s.loopEnd = 7.7; }, {} },
     { "a relocation inside a replay",
@@ -64,15 +64,23 @@ const ClickCase clickCases[]{
     // block after it land while the bypass crossfade still lets the engine through.
     // Bypass ends late in a step: a voice that started early in it would replay a
     // slice reaching back into the bypassed stretch, which the ring never recorded.
-    { "bypass on early in a replay", 64, 1800, {}, switchAt ("Bypass", replayStep + 2000, 7 * stepSamples + 8000) },
-    { "bypass on late in a replay", 64, 1800, {}, switchAt ("Bypass", replayStep + 8000, 5 * stepSamples + 8000) },
+    { "bypass on early in a replay",
+      64,
+      1800,
+      {},
+      switchAt (ParameterKey::bypass, replayStep + 2000, 7 * stepSamples + 8000) },
+    { "bypass on late in a replay",
+      64,
+      1800,
+      {},
+      switchAt (ParameterKey::bypass, replayStep + 8000, 5 * stepSamples + 8000) },
     { "tape repeats with full declick",
       500,
       240,
       [] (Session& s)
       {
-          s.set ("Plinket Tape", 1.0f);
-          s.set ("Plinket Declick/Punch", 0.0f);
+          s.set (ParameterKey::tape, 1.0f);
+          s.set (ParameterKey::declickPunch, 0.0f);
       },
       {} },
 };

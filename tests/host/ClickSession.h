@@ -106,12 +106,12 @@ public:
         plugin->prepareToPlay (clickSampleRate, blockSize);
     }
 
-    void set (const char* name, float normalised)
+    void set (ParameterKey key, float normalised)
     {
-        if (auto* parameter = findParameter (*plugin, name))
+        if (auto* parameter = findParameter (*plugin, key))
             parameter->setValueNotifyingHost (normalised);
         else
-            ADD_FAILURE() << "no parameter " << name;
+            ADD_FAILURE() << "no parameter " << hostNameOf (key);
     }
 
     // Plays `blocks` blocks; `beforeBlock` may act at the start of any of them.
@@ -183,9 +183,9 @@ private:
 
     void setClickTestBasics()
     {
-        set ("Plinket Amount", 1.0f);
-        set ("Plinket Rate", 1.0f / 6.0f); // "1/8"
-        set ("Plinket Repeats", 3.0f / 15.0f);
+        set (ParameterKey::amount, 1.0f);
+        set (ParameterKey::rate, 1.0f / 6.0f); // "1/8"
+        set (ParameterKey::repeats, 3.0f / 15.0f);
     }
 
     void noteOutput (int channel, float value, int64_t index, int indexInBlock)

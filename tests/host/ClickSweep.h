@@ -67,29 +67,29 @@ inline const double glideRatio = std::pow (2.0, 0.6); // the last repeat of Glid
 inline const int crushHold = 4;
 inline const float crushQuantum = std::pow (2.0f, -(11.0f - 7.0f * 0.25f));
 
-inline std::function<void (Session&)> setting (const char* name, float normalised)
+inline std::function<void (Session&)> setting (ParameterKey key, float normalised)
 {
-    return [=] (Session& s) { s.set (name, normalised); };
+    return [=] (Session& s) { s.set (key, normalised); };
 }
 
 inline const std::vector<Kind> voiceKinds{
     { "plain", true, {} },
-    { "pitched up", true, setting ("Plinket Pitch", 0.75f), upRatio },
-    { "pitched down", true, setting ("Plinket Pitch", 0.25f) },
-    { "reversed", true, setting ("Plinket Reverse", 1.0f) },
-    { "tape", true, setting ("Plinket Tape", 1.0f), 1.0, 1, 0.0f, true },
-    { "glide", true, setting ("Plinket Glide", bipolar (0.6f)), glideRatio },
-    { "crush", true, setting ("Plinket Crush", 0.25f), 1.0, crushHold, crushQuantum },
-    { "filter", true, setting ("Plinket Filter", bipolar (-0.6f)) },
+    { "pitched up", true, setting (ParameterKey::pitch, 0.75f), upRatio },
+    { "pitched down", true, setting (ParameterKey::pitch, 0.25f) },
+    { "reversed", true, setting (ParameterKey::reverse, 1.0f) },
+    { "tape", true, setting (ParameterKey::tape, 1.0f), 1.0, 1, 0.0f, true },
+    { "glide", true, setting (ParameterKey::glide, bipolar (0.6f)), glideRatio },
+    { "crush", true, setting (ParameterKey::crush, 0.25f), 1.0, crushHold, crushQuantum },
+    { "filter", true, setting (ParameterKey::filter, bipolar (-0.6f)) },
     // Full declick: longer fades, and the click scan's dips in every repeat.
-    { "declick", true, setting ("Plinket Declick/Punch", 0.0f) },
+    { "declick", true, setting (ParameterKey::declickPunch, 0.0f) },
 };
 
 inline const std::vector<Kind> stepEffectKinds{
-    { "step tape", false, setting ("Plinket Tape", 1.0f), 1.0, 1, 0.0f, true },
-    { "step reverse", false, setting ("Plinket Reverse", 1.0f) },
-    { "step pitch", false, setting ("Plinket Pitch", 0.75f), upRatio },
-    { "step filter sweep", false, setting ("Plinket Filter", bipolar (-0.6f)) },
+    { "step tape", false, setting (ParameterKey::tape, 1.0f), 1.0, 1, 0.0f, true },
+    { "step reverse", false, setting (ParameterKey::reverse, 1.0f) },
+    { "step pitch", false, setting (ParameterKey::pitch, 0.75f), upRatio },
+    { "step filter sweep", false, setting (ParameterKey::filter, bipolar (-0.6f)) },
 };
 
 inline std::vector<Kind> allKinds()
@@ -119,11 +119,11 @@ inline constexpr int64_t gapsCountFrom = 2 * stepSamples;
 
 inline void setUpKind (Session& session, const Kind& kind)
 {
-    session.set ("Plinket Rate", thirtySecondRate);
-    session.set ("Plinket Reverse", 0.0f);
+    session.set (ParameterKey::rate, thirtySecondRate);
+    session.set (ParameterKey::reverse, 0.0f);
     if (kind.setUp)
         kind.setUp (session);
-    session.set ("Plinket Repeat", kind.repeatOn ? 1.0f : 0.0f);
+    session.set (ParameterKey::repeatOn, kind.repeatOn ? 1.0f : 0.0f);
 }
 
 inline bool holds (const Session& session, int64_t firstSample, int64_t sample)
@@ -147,7 +147,7 @@ inline std::function<int64_t (int64_t)> stepsAfter (double steps)
 }
 
 // Switches a parameter at the moment, and back `backAfter` samples later if given.
-inline Action switchAction (const char* name, const char* parameter, float to, float back, int64_t backAfter,
+inline Action switchAction (const char* name, ParameterKey parameter, float to, float back, int64_t backAfter,
                             int blockSize = 64)
 {
     return { name, blockSize, [=] (Session& s, int64_t) { s.set (parameter, back); },

@@ -21,15 +21,15 @@ using namespace plinket::test;
 TEST_F (ClickSweep, ReusedInstancePlaysAsAFreshOne)
 {
     const auto kind = voiceKinds[6];
-    const auto action = switchAction ("bypass", "Bypass", 1.0f, 0.0f, 7500);
+    const auto action = switchAction ("bypass", ParameterKey::bypass, 1.0f, 0.0f, 7500);
     const auto moment = sweepStart + 40 * 64;
     const auto setUp = [&] (Session& s) { setUpKind (s, kind); };
 
     // A used instance, left bypassed with repeats off and hold on, then restarted.
     session.restart (tone, 64, setUp);
-    session.set ("Plinket Hold", 1.0f);
-    session.set ("Plinket Repeat", 0.0f);
-    session.set ("Bypass", 1.0f);
+    session.set (ParameterKey::hold, 1.0f);
+    session.set (ParameterKey::repeatOn, 0.0f);
+    session.set (ParameterKey::bypass, 1.0f);
     session.play (100, {});
 
     std::vector<float> reused, fresh;
@@ -52,13 +52,13 @@ TEST_F (ClickSweep, ReusedInstancePlaysAsAFreshOne)
 TEST_F (ClickSweep, Hold)
 {
     const auto moments = momentsAcrossTheVoice();
-    expectNoCut (session, switchAction ("hold on", "Plinket Hold", 1.0f, 0.0f, 0), allKinds(), moments);
+    expectNoCut (session, switchAction ("hold on", ParameterKey::hold, 1.0f, 0.0f, 0), allKinds(), moments);
     expectNoCut (session,
-                 { "hold off", 64, [] (Session& s, int64_t) { s.set ("Plinket Hold", 1.0f); },
+                 { "hold off", 64, [] (Session& s, int64_t) { s.set (ParameterKey::hold, 1.0f); },
                    [] (Session& s, int64_t firstSample, int64_t moment)
                    {
                        if (holds (s, firstSample, moment))
-                           s.set ("Plinket Hold", 0.0f);
+                           s.set (ParameterKey::hold, 0.0f);
                    },
                    stepsAfter (3.0) },
                  allKinds(), moments);
@@ -108,9 +108,9 @@ TEST_F (ClickSweep, RepeatSwitch)
 {
     const auto moments = momentsAcrossTheVoice();
     const int64_t back = 3 * stepSamples / 2;
-    expectNoCut (session, switchAction ("repeat switch off and on", "Plinket Repeat", 0.0f, 1.0f, back), voiceKinds,
-                 moments);
-    expectNoCut (session, switchAction ("repeat switch on and off", "Plinket Repeat", 1.0f, 0.0f, back),
+    expectNoCut (session, switchAction ("repeat switch off and on", ParameterKey::repeatOn, 0.0f, 1.0f, back),
+                 voiceKinds, moments);
+    expectNoCut (session, switchAction ("repeat switch on and off", ParameterKey::repeatOn, 1.0f, 0.0f, back),
                  stepEffectKinds, moments);
 }
 
@@ -120,9 +120,9 @@ TEST_F (ClickSweep, Bypass)
 {
     const auto moments = momentsAcrossTheVoice();
     const int64_t span = 5 * stepSamples / 2;
-    expectNoCut (session, switchAction ("bypass", "Bypass", 1.0f, 0.0f, span), allKinds(), moments);
-    expectNoCut (session, switchAction ("bypass at 16-sample blocks", "Bypass", 1.0f, 0.0f, span, 16), allKinds(),
-                 moments);
+    expectNoCut (session, switchAction ("bypass", ParameterKey::bypass, 1.0f, 0.0f, span), allKinds(), moments);
+    expectNoCut (session, switchAction ("bypass at 16-sample blocks", ParameterKey::bypass, 1.0f, 0.0f, span, 16),
+                 allKinds(), moments);
 }
 
 TEST_F (ClickSweep, TempoChangeAndRelocation)
@@ -152,15 +152,15 @@ TEST_F (ClickSweep, TempoChangeAndRelocation)
     expectNoCut (session, relocation, allKinds(), moments);
 }
 
-Kind withSetting (const Kind& kind, const char* name, float normalised, const std::string& nameOfKind)
+Kind withSetting (const Kind& kind, ParameterKey key, float normalised, const std::string& nameOfKind)
 {
     auto changed = kind;
     changed.name = nameOfKind;
-    changed.setUp = [kind, name, normalised] (Session& s)
+    changed.setUp = [kind, key, normalised] (Session& s)
     {
         if (kind.setUp)
             kind.setUp (s);
-        s.set (name, normalised);
+        s.set (key, normalised);
     };
     return changed;
 }
@@ -177,16 +177,16 @@ TEST_F (ClickSweep, SettingsAlone)
     std::vector<Kind> rolled;
     for (const float roll : { -0.1f, -0.03f, -0.01f, 0.01f, 0.03f, 0.1f })
         for (const auto& kind : voiceKinds)
-            rolled.push_back (withSetting (kind, "Plinket Roll", bipolar (roll),
+            rolled.push_back (withSetting (kind, ParameterKey::roll, bipolar (roll),
                                            std::string (kind.name) + ", roll " + juce::String (roll, 2).toStdString()));
     expectNoCut (session, steady, rolled, { 0 }, 0);
 
     std::vector<Kind> pitchedDown;
     for (const float pitch : { 0.25f, 0.4f, 0.45f })
         pitchedDown.push_back (
-            withSetting (voiceKinds[0], "Plinket Pitch", pitch, "pitch " + juce::String (pitch, 2).toStdString()));
+            withSetting (voiceKinds[0], ParameterKey::pitch, pitch, "pitch " + juce::String (pitch, 2).toStdString()));
     expectNoCut (session,
-                 switchAction ("repeats lowered from 16 to 1", "Plinket Repeats", repeatsOf (1), repeatsOf (16), 0),
+                 switchAction ("repeats lowered from 16 to 1", ParameterKey::repeats, repeatsOf (1), repeatsOf (16), 0),
                  pitchedDown, momentsAcrossTheVoice());
 }
 
@@ -238,9 +238,9 @@ TEST_F (ClickSweep, AWaitingTriggerDiesWithWhatReplacedIt)
           [=] (Session& s, int64_t firstSample)
           {
               if (holds (s, firstSample, lateInStep + 512))
-                  s.set ("Plinket Repeat", 0.0f);
+                  s.set (ParameterKey::repeatOn, 0.0f);
               if (holds (s, firstSample, lateInStep + 3 * stepSamples))
-                  s.set ("Plinket Repeat", 1.0f);
+                  s.set (ParameterKey::repeatOn, 1.0f);
           },
           lateInStep + 512 },
     };
@@ -252,7 +252,7 @@ TEST_F (ClickSweep, AWaitingTriggerDiesWithWhatReplacedIt)
                          [] (Session& s)
                          {
                              setUpKind (s, voiceKinds[0]);
-                             s.set ("Plinket Amount", 0.0f);
+                             s.set (ParameterKey::amount, 0.0f);
                          });
         int64_t firstChanged = -1;
         session.play ((int) ((lateInStep + 8 * stepSamples) / 64),
@@ -260,9 +260,9 @@ TEST_F (ClickSweep, AWaitingTriggerDiesWithWhatReplacedIt)
                       {
                           // Hold tapped late in a step: its voice waits for the boundary.
                           if (holds (s, firstSample, lateInStep))
-                              s.set ("Plinket Hold", 1.0f);
+                              s.set (ParameterKey::hold, 1.0f);
                           if (holds (s, firstSample, lateInStep + 64))
-                              s.set ("Plinket Hold", 0.0f);
+                              s.set (ParameterKey::hold, 0.0f);
                           replacement.act (s, firstSample);
                       },
                       [&] (int64_t index, float sample)
@@ -295,13 +295,13 @@ TEST_F (ClickSweep, AccelerandoHandsRepeatsToTheirTails)
                               },
                               [] (int64_t) { return 12 * stepSamples; } };
 
-    auto snipped = withSetting (voiceKinds[0], "Plinket Snip", 0.5f, "snipped");
+    auto snipped = withSetting (voiceKinds[0], ParameterKey::snip, 0.5f, "snipped");
     snipped.fallsSilent = true;
-    auto reusedSlice = withSetting (voiceKinds[1], "Plinket Repeats", repeatsOf (1), "pitched, one repeat, held");
+    auto reusedSlice = withSetting (voiceKinds[1], ParameterKey::repeats, repeatsOf (1), "pitched, one repeat, held");
     reusedSlice.setUp = [setUp = reusedSlice.setUp] (Session& s)
     {
         setUp (s);
-        s.set ("Plinket Hold", 1.0f);
+        s.set (ParameterKey::hold, 1.0f);
     };
     expectNoCut (session, accelerando, { snipped, reusedSlice }, bpmPerMinute, 0);
 }

@@ -49,7 +49,7 @@ float valueIn (const Values& values, ParameterKey key)
 
 void setPlain (Session& session, ParameterKey key, float value)
 {
-    session.set (toJuceString (parameterRow (key).name).toRawUTF8(), normalised (key, value));
+    session.set (key, normalised (key, value));
 }
 
 // What the kind allows its own sound, raised to what its settings reach in any of

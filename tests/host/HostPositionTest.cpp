@@ -32,7 +32,7 @@ std::function<double (int)> wobbling()
 
 struct Setting
 {
-    const char* name;
+    ParameterKey key;
     float normalised;
 };
 
@@ -74,7 +74,7 @@ Stereo render (const std::vector<Setting>& settings, const Transport& transport,
     plugin->setPlayHead (&playHead);
     plugin->prepareToPlay (sampleRate, blockSize);
     for (const auto& s : settings)
-        findParameter (*plugin, s.name)->setValue (s.normalised);
+        findParameter (*plugin, s.key)->setValue (s.normalised);
 
     auto audio = probe (length);
     juce::MidiBuffer midi;
@@ -99,15 +99,15 @@ constexpr float rateOf (int index)
 }
 constexpr int sixteenth = 2, thirtySecond = 3;
 
-const std::vector<Setting> diceRepeats{ { "Plinket Amount", 0.5f },
-                                        { "Plinket Rate", rateOf (sixteenth) },
-                                        { "Plinket Reverse", 0.0f } };
+const std::vector<Setting> diceRepeats{ { ParameterKey::amount, 0.5f },
+                                        { ParameterKey::rate, rateOf (sixteenth) },
+                                        { ParameterKey::reverse, 0.0f } };
 
 // Every step plays the last one reversed or, a semitone span up, pitched; the dice choose.
-const std::vector<Setting> diceStepEffects{ { "Plinket Repeat", 0.0f },
-                                            { "Plinket Rate", rateOf (sixteenth) },
-                                            { "Plinket Pitch", 0.75f },
-                                            { "Plinket Reverse", 0.5f } };
+const std::vector<Setting> diceStepEffects{ { ParameterKey::repeatOn, 0.0f },
+                                            { ParameterKey::rate, rateOf (sixteenth) },
+                                            { ParameterKey::pitch, 0.75f },
+                                            { ParameterKey::reverse, 0.5f } };
 
 struct WobbleCase
 {
@@ -160,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P (
 // start where they start for it, with the same decisions.
 TEST (SlowHost, StartsTheRepeatsOfAHostThatTellsEverySampleAt3Bpm)
 {
-    const std::vector<Setting> settings{ { "Plinket Amount", 0.5f },
-                                         { "Plinket Rate", rateOf (thirtySecond) },
-                                         { "Plinket Pattern", 5.0f / 5.0f }, // "TRIPLET"
-                                         { "Plinket Repeats", 1.0f / 15.0f } };
+    const std::vector<Setting> settings{ { ParameterKey::amount, 0.5f },
+                                         { ParameterKey::rate, rateOf (thirtySecond) },
+                                         { ParameterKey::pattern, 5.0f / 5.0f }, // "TRIPLET"
+                                         { ParameterKey::repeats, 1.0f / 15.0f } };
     constexpr int length = 900000; // eleven steps, within one turn of the probe
     const Transport slow{ 3.0, 3.0, {} };
     const auto everySample = render (settings, slow, 1, length);

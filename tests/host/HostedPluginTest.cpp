@@ -8,37 +8,38 @@ namespace
 {
 using plinket::test::BundleFormat;
 using plinket::test::HostedPlugin;
+using plinket::test::hostNameOf;
 
 const juce::File bundle = plinket::test::bundleOf (BundleFormat::vst3);
 
 struct HostedParameterRow
 {
-    const char* name;
+    ParameterKey key;
     const char* defaultText;
 };
 
 const HostedParameterRow hostedParameters[]{
-    { "Plinket Amount", "0.5000" },
-    { "Plinket Rate", "1/8" },
-    { "Plinket Repeats", "4" },
-    { "Plinket Roll", "0.0000" },
-    { "Plinket Declick/Punch", "0.5000" },
-    { "Plinket Reverse", "0.2500" },
-    { "Plinket Pitch", "0.5000" },
-    { "Plinket Seed", "42" },
-    { "Plinket Glide", "0.0000" },
-    { "Plinket Tape", "0.0000" },
-    { "Plinket Snip", "0.0000" },
-    { "Plinket Fade", "0.0000" },
-    { "Plinket Filter", "0.0000" },
-    { "Plinket Pattern", "DICE" },
-    { "Plinket Hold", "Off" },
-    { "Plinket Crush", "0.0000" },
-    { "Plinket Length", "AUTO" },
-    { "Plinket Repeat", "On" },
-    { "Mix", "1.0000" },
-    { "Output", "0.0" },
-    { "Bypass", "Off" },
+    { ParameterKey::amount, "0.5000" },
+    { ParameterKey::rate, "1/8" },
+    { ParameterKey::repeats, "4" },
+    { ParameterKey::roll, "0.0000" },
+    { ParameterKey::declickPunch, "0.5000" },
+    { ParameterKey::reverse, "0.2500" },
+    { ParameterKey::pitch, "0.5000" },
+    { ParameterKey::seed, "42" },
+    { ParameterKey::glide, "0.0000" },
+    { ParameterKey::tape, "0.0000" },
+    { ParameterKey::snip, "0.0000" },
+    { ParameterKey::fade, "0.0000" },
+    { ParameterKey::filter, "0.0000" },
+    { ParameterKey::pattern, "DICE" },
+    { ParameterKey::hold, "Off" },
+    { ParameterKey::crush, "0.0000" },
+    { ParameterKey::length, "AUTO" },
+    { ParameterKey::repeatOn, "On" },
+    { ParameterKey::mix, "1.0000" },
+    { ParameterKey::gain, "0.0" },
+    { ParameterKey::bypass, "Off" },
 };
 } // namespace
 
@@ -65,13 +66,13 @@ TEST (HostedPlugin, ParametersAppearInOrderWithNamesAndDefaultTexts)
     for (int i = 0; i < parameters.size(); ++i)
     {
         SCOPED_TRACE (i);
-        EXPECT_EQ (parameters[i]->getName (100), hostedParameters[i].name);
+        EXPECT_EQ (parameters[i]->getName (100), hostNameOf (hostedParameters[i].key));
         EXPECT_EQ (parameters[i]->getCurrentValueAsText(), juce::String (hostedParameters[i].defaultText));
     }
 
     auto* bypass = plugin->getBypassParameter();
     ASSERT_NE (bypass, nullptr);
-    EXPECT_EQ (bypass->getName (100), "Bypass");
+    EXPECT_EQ (bypass->getName (100), hostNameOf (ParameterKey::bypass));
 }
 
 TEST (HostedPlugin, AcceptsStereoAndMonoButNotMixedLayouts)

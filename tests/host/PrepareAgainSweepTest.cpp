@@ -38,7 +38,7 @@ Action prepareAgain (const char* name, int newBlockSize, bool released)
 
 // A parameter that glides or fades when it changes, changed a block before the
 // host prepares again for 256-sample blocks.
-Action prepareAgainWhileGliding (const char* name, const char* parameter, float from, float to)
+Action prepareAgainWhileGliding (const char* name, ParameterKey parameter, float from, float to)
 {
     return { name, 64, [=] (Session& s, int64_t) { s.set (parameter, from); },
              [=] (Session& s, int64_t firstSample, int64_t moment)
@@ -64,7 +64,10 @@ TEST_F (ClickSweep, WhatGlidesCarriesOnThroughAPreparation)
 {
     const auto moments = momentsAcrossTheVoice();
     const std::vector<Kind> kinds{ voiceKinds[0], stepEffectKinds[0] };
-    expectNoCut (session, prepareAgainWhileGliding ("mix gliding from 1 to 0.3", "Mix", 1.0f, 0.3f), kinds, moments);
-    expectNoCut (session, prepareAgainWhileGliding ("bypass fading in", "Bypass", 0.0f, 1.0f), kinds, moments);
-    expectNoCut (session, prepareAgainWhileGliding ("bypass fading out", "Bypass", 1.0f, 0.0f), kinds, moments);
+    expectNoCut (session, prepareAgainWhileGliding ("mix gliding from 1 to 0.3", ParameterKey::mix, 1.0f, 0.3f), kinds,
+                 moments);
+    expectNoCut (session, prepareAgainWhileGliding ("bypass fading in", ParameterKey::bypass, 0.0f, 1.0f), kinds,
+                 moments);
+    expectNoCut (session, prepareAgainWhileGliding ("bypass fading out", ParameterKey::bypass, 1.0f, 0.0f), kinds,
+                 moments);
 }

@@ -24,6 +24,7 @@ using plinket::test::BundleFormat;
 using plinket::test::FakePlayHead;
 using plinket::test::findParameter;
 using plinket::test::HostedPlugin;
+using plinket::test::hostNameOf;
 
 namespace
 {
@@ -69,12 +70,12 @@ struct Plan
     std::vector<Stretch> replays;
 };
 
-void set (juce::AudioProcessor& plugin, const char* name, float normalised)
+void set (juce::AudioProcessor& plugin, ParameterKey key, float normalised)
 {
-    if (auto* parameter = findParameter (plugin, name))
+    if (auto* parameter = findParameter (plugin, key))
         parameter->setValueNotifyingHost (normalised);
     else
-        ADD_FAILURE() << "no parameter " << name;
+        ADD_FAILURE() << "no parameter " << hostNameOf (key);
 }
 
 // Cycles of two voices: one of four repeats (a slice of half a step), then one of
@@ -89,7 +90,7 @@ Plan fewerRepeatsBefore()
     plan.beforeBlock = [] (juce::AudioProcessor& plugin, int64_t firstSample)
     {
         const auto inCycle = firstSample % cycle;
-        set (plugin, "Plinket Repeats", repeatsOf (inCycle >= stepSamples && inCycle < 3 * stepSamples ? 2 : 4));
+        set (plugin, ParameterKey::repeats, repeatsOf (inCycle >= stepSamples && inCycle < 3 * stepSamples ? 2 : 4));
     };
     for (int64_t start = 0; start < plan.length; start += cycle)
     {
@@ -124,9 +125,9 @@ Plan cutShortByHold()
 
     plan.beforeBlock = [holdAt] (juce::AudioProcessor& plugin, int64_t firstSample)
     {
-        set (plugin, "Plinket Repeats", repeatsOf (2));
+        set (plugin, ParameterKey::repeats, repeatsOf (2));
         const bool pressed = std::find (holdAt.begin(), holdAt.end(), firstSample) != holdAt.end();
-        set (plugin, "Plinket Hold", pressed ? 1.0f : 0.0f);
+        set (plugin, ParameterKey::hold, pressed ? 1.0f : 0.0f);
     };
     return plan;
 }
@@ -163,11 +164,11 @@ std::vector<float> play (const Kind& kind, const Plan& plan, bool withBumps)
 
     FakePlayHead playHead;
     plugin->setPlayHead (&playHead);
-    set (*plugin, "Plinket Amount", 1.0f);
-    set (*plugin, "Plinket Rate", thirtySecondRate);
-    set (*plugin, "Plinket Pitch", kind.pitch);
-    set (*plugin, "Plinket Reverse", kind.reversed ? 1.0f : 0.0f);
-    set (*plugin, "Plinket Declick/Punch", 0.0f);
+    set (*plugin, ParameterKey::amount, 1.0f);
+    set (*plugin, ParameterKey::rate, thirtySecondRate);
+    set (*plugin, ParameterKey::pitch, kind.pitch);
+    set (*plugin, ParameterKey::reverse, kind.reversed ? 1.0f : 0.0f);
+    set (*plugin, ParameterKey::declickPunch, 0.0f);
     plan.beforeBlock (*plugin, 0);
     plugin->prepareToPlay (sampleRate, blockSize);
 

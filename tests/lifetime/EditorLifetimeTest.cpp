@@ -1,5 +1,6 @@
 #include "editor/InitComboBox.h"
 #include "editor/InitSlider.h"
+#include "editor/PlinketAudioProcessorEditor.h"
 #include "editor/PresetPill.h"
 #include "presets/PresetMenu.h"
 #include "processor/PlinketAudioProcessor.h"
@@ -175,13 +176,23 @@ bool runUntilTheEditorHasTicked()
     return runMessagesUntil ([&] { return probe.fired; });
 }
 
-juce::MemoryBlock savedStateOf (float amount, const juce::String& presetName)
+juce::MemoryBlock savedStateOf (float amount, const juce::String& presetName, bool isFactory = false)
 {
     PlinketAudioProcessor source;
-    plinket::test::setParameter (source, "pk_amount", amount);
-    source.getPresets().setPresetIdentity (presetName, false);
+    plinket::test::setParameter (source, ParameterKey::amount, amount);
+    source.getPresets().setPresetIdentity (presetName, isFactory);
     juce::MemoryBlock blob;
     source.getStateInformation (blob);
+    return blob;
+}
+
+// A project state that names a preset and holds nothing else.
+juce::MemoryBlock stateNamingOnly (const juce::String& presetName)
+{
+    juce::XmlElement state ("PlinketState");
+    state.setAttribute ("presetName", presetName);
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (state, blob);
     return blob;
 }
 } // namespace
@@ -210,6 +221,12 @@ TEST (EditorLifetime, OpensAndClosesTwoHundredTimesWhileAudioRuns)
 
     EXPECT_TRUE (runPostedCalls());
     EXPECT_TRUE (runMessagesUntil ([&] { return audio.blocks.load() > 0; }));
+
+    // The processor still opens a working editor of the design's size.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (openEditor (processor));
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (runUntilTheEditorHasTicked());
+    EXPECT_EQ (editor->getWidth(), PlinketAudioProcessorEditor::designWidth);
 }
 
 TEST (EditorLifetime, ClosingWhileAMenuIsOpenIsSafe)
@@ -282,35 +299,49 @@ TEST (EditorLifetime, ClosingWhileAPresetDialogIsOpenIsSafe)
 struct RestoreThenDestroyRow
 {
     const char* name;
+    juce::MemoryBlock state;
+    const char* presetName;
     bool editorOpen;
     bool restoreOnHostThread;
+    int rounds = 1;
 };
 
+// A restore leaves the rebuilding of the preset's baseline to a posted call,
+// which must not outlive the processor it was posted for.
 TEST (EditorLifetime, DestroyingTheProcessorRightAfterARestoreIsSafe)
 {
-    const auto blob = savedStateOf (0.8f, "Restored");
+    PlinketAudioProcessor installer;
+    installer.getPresets().installFactoryPresets();
+
+    const auto saved = savedStateOf (0.8f, "Restored");
     const RestoreThenDestroyRow rows[]{
-        { "no editor, message thread", false, false },
-        { "no editor, host thread", false, true },
-        { "editor open, message thread", true, false },
-        { "editor open, host thread", true, true },
+        { "no editor, message thread", saved, "Restored", false, false },
+        { "no editor, host thread", saved, "Restored", false, true },
+        { "editor open, message thread", saved, "Restored", true, false },
+        { "editor open, host thread", saved, "Restored", true, true },
+        { "naming an installed factory preset", savedStateOf (0.8f, "Popcorn", true), "Popcorn", false, false },
+        { "naming a preset and holding nothing else", stateNamingOnly ("Gone"), "Gone", false, false, 20 },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
-        auto processor = std::make_unique<PlinketAudioProcessor>();
-        std::unique_ptr<juce::AudioProcessorEditor> editor (row.editorOpen ? openEditor (*processor) : nullptr);
+        for (int round = 0; round < row.rounds; ++round)
+        {
+            auto processor = std::make_unique<PlinketAudioProcessor>();
+            std::unique_ptr<juce::AudioProcessorEditor> editor (row.editorOpen ? openEditor (*processor) : nullptr);
 
-        const auto restore = [&] { processor->setStateInformation (blob.getData(), (int) blob.getSize()); };
-        if (row.restoreOnHostThread)
-            std::thread (restore).join();
-        else
-            restore();
+            const auto restore = [&]
+            { processor->setStateInformation (row.state.getData(), (int) row.state.getSize()); };
+            if (row.restoreOnHostThread)
+                std::thread (restore).join();
+            else
+                restore();
 
-        EXPECT_EQ (processor->getPresets().getPresetName(), "Restored");
-        editor.reset();
-        processor.reset();
+            EXPECT_EQ (processor->getPresets().getPresetName(), row.presetName);
+            editor.reset();
+            processor.reset();
+        }
         EXPECT_TRUE (runPostedCalls());
     }
 }

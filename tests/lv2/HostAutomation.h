@@ -13,17 +13,17 @@ namespace plinket::test
 // A parameter as a host automates it: by its name, with a normalised value.
 struct HostAutomation
 {
-    const char* name;
+    ParameterKey key;
     float normalised;
 };
 
 inline void applyAutomation (juce::AudioPluginInstance& plugin, const std::vector<HostAutomation>& points)
 {
-    for (const auto& [name, normalised] : points)
+    for (const auto& [key, normalised] : points)
     {
         // The host's own bypass is the one a DAW's bypass button and automation use.
-        auto* parameter = juce::String (name) == "Bypass" ? plugin.getBypassParameter() : findParameter (plugin, name);
-        ASSERT_NE (parameter, nullptr) << name;
+        auto* parameter = key == ParameterKey::bypass ? plugin.getBypassParameter() : findParameter (plugin, key);
+        ASSERT_NE (parameter, nullptr) << hostNameOf (key);
         parameter->setValue (normalised);
     }
 }

@@ -177,7 +177,7 @@ TEST (LV2Host, StateSavedByOneInstanceRestoresInAnotherWithPresetNameAndScale)
     state->setAttribute ("presetName", "Rewind Room");
     state->setAttribute ("uiScale", 0.8);
     for (auto* parameter : state->getChildIterator())
-        if (parameter->getStringAttribute ("id") == "pk_amount")
+        if (parameter->getStringAttribute ("id") == parameterID (ParameterKey::amount))
             parameter->setAttribute ("value", 0.8);
 
     restorePluginState (*target, *state);
@@ -186,7 +186,7 @@ TEST (LV2Host, StateSavedByOneInstanceRestoresInAnotherWithPresetNameAndScale)
     ASSERT_NE (restored, nullptr);
     EXPECT_EQ (restored->getStringAttribute ("presetName"), "Rewind Room");
     EXPECT_NEAR (restored->getDoubleAttribute ("uiScale"), 0.8, 1.0e-6);
-    EXPECT_EQ (findParameter (*target, "Plinket Amount")->getCurrentValueAsText(), "0.8");
+    EXPECT_EQ (findParameter (*target, ParameterKey::amount)->getCurrentValueAsText(), "0.8");
 
     juce::MemoryBlock targetState;
     target->getStateInformation (targetState);
@@ -204,9 +204,9 @@ TEST (LV2Host, SavesTheSamePluginStateAsTheVST3)
     ASSERT_TRUE (lv2);
 
     for (auto* plugin : { vst3.plugin.get(), lv2.plugin.get() })
-        plinket::test::applyAutomation (
-            *plugin,
-            { { "Plinket Amount", 0.25f }, { "Plinket Rate", plinket::test::choice (2, 7) }, { "Mix", 0.5f } });
+        plinket::test::applyAutomation (*plugin, { { ParameterKey::amount, 0.25f },
+                                                   { ParameterKey::rate, plinket::test::choice (2, 7) },
+                                                   { ParameterKey::mix, 0.5f } });
     for (auto* plugin : { vst3.plugin.get(), lv2.plugin.get() })
         processOneBlock (*plugin);
 
@@ -247,7 +247,7 @@ TEST (LV2Host, PlaysAMonoTrackThroughItsStereoPortsAsTheVST3DoesInMono)
         plinket::test::FakePlayHead playHead;
         plugin->setPlayHead (&playHead);
         plugin->prepareToPlay (48000.0, 512);
-        plinket::test::applyAutomation (*plugin, { { "Plinket Amount", 1.0f }, { "Plinket Pitch", 0.8f } });
+        plinket::test::applyAutomation (*plugin, { { ParameterKey::amount, 1.0f }, { ParameterKey::pitch, 0.8f } });
         plinket::test::processInBlocks (
             *plugin, *audio, 512, [] (int) {}, [&] (int count) { playHead.advance (count, 48000.0); });
         plugin->releaseResources();

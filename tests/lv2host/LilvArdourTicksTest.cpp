@@ -19,8 +19,7 @@ constexpr int renderLength = 6 * (int) sampleRate;
 
 // Dice on every "1/16" step: where a boundary lands against the end of a playing
 // voice decides between handing it over and starting afresh.
-const std::vector<Setting> diceRepeats{ { "pk_amount", "Plinket Amount", 0.5f },
-                                        { "pk_rate", "Plinket Rate", 2.0f, 2.0f / 6.0f } };
+const std::vector<Setting> diceRepeats{ { ParameterKey::amount, 0.5f }, { ParameterKey::rate, 2.0f, 2.0f / 6.0f } };
 
 struct TicksCase
 {
@@ -36,7 +35,7 @@ Stereo renderLikeArdour (const TicksCase& c)
     if (! plugin)
         return {};
     for (const auto& s : diceRepeats)
-        plugin.setParameter (s.id, s.plain);
+        plugin.setParameter (idOf (s.key), s.plain);
 
     Session session;
     auto audio = probe (renderLength);

@@ -34,8 +34,8 @@ Stereo render (std::optional<Switch> bypassedBy, std::map<std::string, float>* v
     lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
     if (! plugin)
         return {};
-    plugin.setParameter ("pk_amount", 1.0f);
-    plugin.setParameter ("pk_soft", 0.0f);
+    plugin.setParameter (idOf (ParameterKey::amount), 1.0f);
+    plugin.setParameter (idOf (ParameterKey::declickPunch), 0.0f);
     plugin.tellPosition (lv2host::TimePosition::likeArdour (0, true, 0.0, 120.0f));
 
     const auto setBypass = [&] (bool on)
@@ -43,7 +43,7 @@ Stereo render (std::optional<Switch> bypassedBy, std::map<std::string, float>* v
         if (bypassedBy == Switch::hostEnabledPort)
             plugin.setEnabled (! on);
         else if (bypassedBy == Switch::pluginBypassParameter)
-            plugin.setParameter ("bypass", on ? 1.0f : 0.0f);
+            plugin.setParameter (idOf (ParameterKey::bypass), on ? 1.0f : 0.0f);
     };
 
     auto audio = probe (renderLength);
@@ -54,7 +54,7 @@ Stereo render (std::optional<Switch> bypassedBy, std::map<std::string, float>* v
             setBypass (start == switchAt);
         plugin.run (audio.left.data() + start, audio.right.data() + start, 480);
         const auto& named = plugin.setInLastBlock();
-        if (start > 0 && std::find (named.begin(), named.end(), "bypass") != named.end())
+        if (start > 0 && std::find (named.begin(), named.end(), idOf (ParameterKey::bypass)) != named.end())
             ++bypassSets;
     }
 
@@ -112,7 +112,7 @@ TEST_P (LilvBypass, CrossfadesToTheDrySoundAndBack)
 
     // The host's bypass is not the plug-in's: the parameter stays as last set,
     // and the plug-in never announces a Bypass change of its own.
-    EXPECT_FLOAT_EQ (values.at ("bypass"), 0.0f) << c.name;
+    EXPECT_FLOAT_EQ (values.at (idOf (ParameterKey::bypass)), 0.0f) << c.name;
     EXPECT_EQ (bypassSets, 0) << c.name << ": blocks whose notify port set Bypass";
 }
 

@@ -11,7 +11,7 @@ constexpr int renderLength = 24000;
 
 Stereo renderWith (lv2host::Instance& plugin, float amount)
 {
-    plugin.setParameter ("pk_amount", amount);
+    plugin.setParameter (idOf (ParameterKey::amount), amount);
     plugin.tellPosition (lv2host::TimePosition::likeArdour (0, true, 0.0, 128.0f));
     auto audio = probe (renderLength);
     runInBlocks (plugin, audio, { 256, 1024, 17 });
@@ -83,8 +83,8 @@ TEST (LilvLifetime, TwoInstancesAtOnceEachSoundAsIfAlone)
     lv2host::Instance b (world, pluginUri(), sampleRate, maxBlock);
     ASSERT_TRUE (a);
     ASSERT_TRUE (b);
-    a.setParameter ("pk_amount", 1.0f);
-    b.setParameter ("pk_amount", 0.0f);
+    a.setParameter (idOf (ParameterKey::amount), 1.0f);
+    b.setParameter (idOf (ParameterKey::amount), 0.0f);
     for (auto* plugin : { &a, &b })
         plugin->tellPosition (lv2host::TimePosition::likeArdour (0, true, 0.0, 128.0f));
 

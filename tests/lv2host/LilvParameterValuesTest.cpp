@@ -9,8 +9,10 @@ using namespace plinket::lilvtest;
 namespace
 {
 // Values a host would set, away from every default.
-const std::map<std::string, float> someSettings{ { "pk_amount", 0.8f }, { "pk_rate", 3.0f },   { "pk_seed", 7.0f },
-                                                 { "pk_hold", 1.0f },   { "pk_pitch", 0.25f }, { "mix", 0.6f } };
+const std::map<std::string, float> someSettings{
+    { idOf (ParameterKey::amount), 0.8f }, { idOf (ParameterKey::rate), 3.0f },   { idOf (ParameterKey::seed), 7.0f },
+    { idOf (ParameterKey::hold), 1.0f },   { idOf (ParameterKey::pitch), 0.25f }, { idOf (ParameterKey::mix), 0.6f }
+};
 
 void runOneBlock (lv2host::Instance& plugin)
 {
@@ -24,7 +26,7 @@ TEST (LilvParameterValues, TheFirstBlockAnnouncesEveryParameterAtItsDeclaredDefa
 {
     const auto world = lv2host::World::load (bundlePath());
     const auto defaults = world->declaredDefaults (pluginUri());
-    ASSERT_EQ (defaults.size(), 21u);
+    ASSERT_EQ (defaults.size(), parameterCount);
 
     lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
     ASSERT_TRUE (plugin);
@@ -63,13 +65,13 @@ TEST (LilvParameterValues, APatchGetAndAStateRestoreAnnounceTheValuesHeld)
         asked.setParameter (id, value);
     asked.askForValues();
     runOneBlock (asked);
-    EXPECT_EQ (asked.setInLastBlock().size(), 21u);
+    EXPECT_EQ (asked.setInLastBlock().size(), parameterCount);
     for (const auto& [id, value] : someSettings)
         EXPECT_FLOAT_EQ (asked.notifiedValues().at (id), value) << id << " in answer to patch:Get";
 
-    asked.askForValues ("mix");
+    asked.askForValues (idOf (ParameterKey::mix));
     runOneBlock (asked);
-    EXPECT_EQ (asked.setInLastBlock(), std::vector<std::string>{ "mix" });
+    EXPECT_EQ (asked.setInLastBlock(), std::vector<std::string>{ idOf (ParameterKey::mix) });
 }
 
 // A value that is no number means the parameter's default, as in the VST3; a
@@ -97,10 +99,12 @@ TEST (LilvParameterValues, AValueThePluginDoesNotTakeAsSentIsSentBack)
             EXPECT_FLOAT_EQ (plugin.notifiedValues().at (id), defaultValue) << id << " set to " << value;
     }
 
-    const std::map<std::string, float> sentAndHeld[] = {
-        { { "pk_seed", 7.4f }, { "pk_amount", 3.0f }, { "gain", -40.0f } },
-        { { "pk_seed", 7.0f }, { "pk_amount", 1.0f }, { "gain", -24.0f } }
-    };
+    const std::map<std::string, float> sentAndHeld[] = { { { idOf (ParameterKey::seed), 7.4f },
+                                                           { idOf (ParameterKey::amount), 3.0f },
+                                                           { idOf (ParameterKey::gain), -40.0f } },
+                                                         { { idOf (ParameterKey::seed), 7.0f },
+                                                           { idOf (ParameterKey::amount), 1.0f },
+                                                           { idOf (ParameterKey::gain), -24.0f } } };
     for (const auto& [id, sent] : sentAndHeld[0])
         plugin.setParameter (id, sent);
     runOneBlock (plugin);

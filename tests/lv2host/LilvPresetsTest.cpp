@@ -20,9 +20,9 @@ std::map<std::string, float> presetBarValues (const FactoryPreset& preset)
     std::map<std::string, float> values;
     for (const auto& row : parameterTable)
         if (row.isCarriedByPresets())
-            values[std::string (row.id)] = row.defaultValue;
+            values[idOf (row.key)] = row.defaultValue;
     for (const auto& setting : preset.settings)
-        values[std::string (parameterRow (setting.parameter).id)] = setting.value;
+        values[idOf (setting.parameter)] = setting.value;
     return values;
 }
 
@@ -33,9 +33,8 @@ std::map<std::string, float> presetBarValues (const FactoryPreset& preset)
 void moveEveryParameter (lv2host::Instance& plugin)
 {
     for (const auto& row : parameterTable)
-        plugin.setParameter (std::string (row.id), row.key == ParameterKey::bypass
-                                                       ? 1.0f
-                                                       : row.minimum + 0.37f * (row.maximum - row.minimum));
+        plugin.setParameter (
+            idOf (row.key), row.key == ParameterKey::bypass ? 1.0f : row.minimum + 0.37f * (row.maximum - row.minimum));
     plugin.run (nullptr, nullptr, 0);
 }
 
@@ -108,10 +107,10 @@ TEST_P (LilvFactoryPreset, SetsWhatThePresetBarLoadsAndRendersAsThoseValues)
         EXPECT_EQ (chosen.notifiedValues().at (id), setByHand.notifiedValues().at (id)) << id;
         EXPECT_NEAR (chosen.notifiedValues().at (id), value, parameterRow (*findParameterKey (id)).step / 2) << id;
     }
-    EXPECT_FLOAT_EQ (chosen.notifiedValues().at ("bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (chosen.notifiedValues().at (idOf (ParameterKey::bypass)), 1.0f);
 
-    chosen.setParameter ("bypass", 0.0f);
-    setByHand.setParameter ("bypass", 0.0f);
+    chosen.setParameter (idOf (ParameterKey::bypass), 0.0f);
+    setByHand.setParameter (idOf (ParameterKey::bypass), 0.0f);
     const auto fromPreset = render (chosen);
     const auto fromValues = render (setByHand);
     EXPECT_TRUE (fromPreset.left == fromValues.left && fromPreset.right == fromValues.right);

@@ -76,7 +76,7 @@ TEST_P (LilvTempoGrid, RepeatsStartOnTheSessionsGridAt100Bpm)
     const auto world = lv2host::World::load (bundlePath());
     lv2host::Instance plugin (world, pluginUri(), sampleRate, maxBlock);
     ASSERT_TRUE (plugin);
-    plugin.setParameter ("pk_amount", 1.0f);
+    plugin.setParameter (idOf (ParameterKey::amount), 1.0f);
 
     std::vector<Told> messages{ { 0, 13.3 } };
     if (c.jumpWithoutTempo)

@@ -31,12 +31,17 @@ using test::recordedAt;
 using test::Stereo;
 using test::unmatchedStarts;
 
-// A setting, by LV2 parameter id in its own units and by VST3 parameter name
-// normalised; for a parameter that runs from 0 to 1 the two are the same.
+// The ID lilv's host addresses a parameter by.
+inline std::string idOf (ParameterKey key)
+{
+    return std::string (parameterRow (key).id);
+}
+
+// A setting, through LV2 by its ID in its own units and through VST3 by its
+// name normalised; for a parameter that runs from 0 to 1 the two are the same.
 struct Setting
 {
-    const char* id;
-    const char* name;
+    ParameterKey key;
     float plain;
     float normalised = plain;
 };
@@ -102,7 +107,7 @@ inline Stereo renderVst3 (const std::vector<Setting>& settings, const std::vecto
     plugin->setPlayHead (&playHead);
     plugin->prepareToPlay (sampleRate, maxBlock);
     for (const auto& s : settings)
-        test::findParameter (*plugin, s.name)->setValue (s.normalised);
+        test::findParameter (*plugin, s.key)->setValue (s.normalised);
 
     auto audio = probe (length);
     juce::MidiBuffer midi;

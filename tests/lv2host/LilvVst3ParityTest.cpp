@@ -24,18 +24,16 @@ struct ParityCase
 };
 
 const ParityCase parityCases[]{
-    { "DiceRepeats", { { "pk_amount", "Plinket Amount", 1.0f } } },
+    { "DiceRepeats", { { ParameterKey::amount, 1.0f } } },
     { "ReversedPitchedTapeAndCrush",
-      { { "pk_amount", "Plinket Amount", 0.9f },
-        { "pk_reverse", "Plinket Reverse", 0.7f },
-        { "pk_pitch", "Plinket Pitch", 0.8f },
-        { "pk_tape", "Plinket Tape", 0.5f },
-        { "pk_crush", "Plinket Crush", 0.4f },
-        { "mix", "Mix", 0.7f } } },
+      { { ParameterKey::amount, 0.9f },
+        { ParameterKey::reverse, 0.7f },
+        { ParameterKey::pitch, 0.8f },
+        { ParameterKey::tape, 0.5f },
+        { ParameterKey::crush, 0.4f },
+        { ParameterKey::mix, 0.7f } } },
     { "SnipAndPunch",
-      { { "pk_amount", "Plinket Amount", 1.0f },
-        { "pk_snip", "Plinket Snip", 0.45f },
-        { "pk_soft", "Plinket Declick/Punch", 1.0f } } },
+      { { ParameterKey::amount, 1.0f }, { ParameterKey::snip, 0.45f }, { ParameterKey::declickPunch, 1.0f } } },
 };
 
 Stereo renderLv2 (const ParityCase& c)
@@ -45,7 +43,7 @@ Stereo renderLv2 (const ParityCase& c)
     if (! plugin)
         return {};
     for (const auto& s : c.settings)
-        plugin.setParameter (s.id, s.plain);
+        plugin.setParameter (idOf (s.key), s.plain);
 
     Session session;
     auto audio = probe (renderLength);
@@ -130,7 +128,7 @@ TEST (LilvState, CrossesBetweenTheLV2AndTheVST3BothWays)
     lv2host::Instance lv2 (world, pluginUri(), sampleRate, maxBlock);
     ASSERT_TRUE (lv2);
     for (const auto& s : settings)
-        lv2.setParameter (s.id, s.plain);
+        lv2.setParameter (idOf (s.key), s.plain);
     float silence[64]{};
     lv2.run (silence, silence, 64);
     juce::MemoryBlock lv2Blob;
@@ -140,12 +138,12 @@ TEST (LilvState, CrossesBetweenTheLV2AndTheVST3BothWays)
     ASSERT_TRUE (vst3);
     restoreVst3PluginState (*vst3, lv2Blob);
     for (const auto& s : settings)
-        EXPECT_NEAR (findParameter (*vst3, s.name)->getValue(), s.normalised, 1.0e-6f) << s.name << " in the VST3";
+        EXPECT_NEAR (findParameter (*vst3, s.key)->getValue(), s.normalised, 1.0e-6f) << s.key << " in the VST3";
 
     // VST3 to LV2: a fresh LV2 instance opens the VST3's state with its values.
     HostedPlugin source (BundleFormat::vst3, sampleRate, maxBlock);
     for (const auto& s : settings)
-        findParameter (*source, s.name)->setValue (1.0f - s.normalised);
+        findParameter (*source, s.key)->setValue (1.0f - s.normalised);
     const auto vst3Blob = vst3PluginState (*source);
     ASSERT_GT (vst3Blob.getSize(), 0u);
 
@@ -154,5 +152,5 @@ TEST (LilvState, CrossesBetweenTheLV2AndTheVST3BothWays)
     ASSERT_TRUE (fresh.restorePluginStateString (vst3Blob.toBase64Encoding().toStdString()));
     fresh.run (silence, silence, 64);
     for (const auto& s : settings)
-        EXPECT_NEAR (fresh.notifiedValues().at (s.id), 1.0f - s.plain, 1.0e-6f) << s.id << " in the LV2";
+        EXPECT_NEAR (fresh.notifiedValues().at (idOf (s.key)), 1.0f - s.plain, 1.0e-6f) << s.key << " in the LV2";
 }

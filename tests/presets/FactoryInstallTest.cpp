@@ -53,22 +53,24 @@ TEST_F (FactoryInstall, EachFileHoldsThe20PresetParametersWithBankValuesOrDefaul
         EXPECT_TRUE (xml->hasTagName ("PlinketState"));
         EXPECT_EQ (xml->getStringAttribute ("presetName"), preset.name);
 
-        for (const auto& id : plinket::test::presetParameterIDs())
+        for (const auto key : plinket::test::presetParameterKeys())
         {
-            auto expected = defaultOf (id);
+            auto expected = defaultOf (key);
             for (const auto& setting : preset.settings)
-                if (id == parameterID (setting.parameter))
+                if (key == setting.parameter)
                     expected = setting.value;
 
-            const auto* child = xml->getChildByAttribute ("id", id);
-            ASSERT_NE (child, nullptr) << id;
-            EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), expected) << id;
+            const auto* child = xml->getChildByAttribute ("id", parameterID (key));
+            ASSERT_NE (child, nullptr) << key;
+            EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), expected) << key;
         }
     }
 
     const auto machineGun = juce::XmlDocument::parse (factoryFile ("Machine Gun"));
-    EXPECT_EQ (machineGun->getChildByAttribute ("id", "pk_repeats")->getDoubleAttribute ("value"), 8.0);
-    EXPECT_EQ (machineGun->getChildByAttribute ("id", "mix")->getDoubleAttribute ("value"), 1.0);
+    EXPECT_EQ (
+        machineGun->getChildByAttribute ("id", parameterID (ParameterKey::repeats))->getDoubleAttribute ("value"), 8.0);
+    EXPECT_EQ (machineGun->getChildByAttribute ("id", parameterID (ParameterKey::mix))->getDoubleAttribute ("value"),
+               1.0);
 }
 
 TEST_F (FactoryInstall, AnExistingMarkerMeansNothingIsWrittenEvenWithAnEmptyFactoryFolder)
@@ -90,7 +92,7 @@ TEST_F (FactoryInstall, AnOlderInstallIsReplacedWithoutTouchingUserPresets)
     writeText (factoryFolder.getChildFile ("Retired Preset.xml"), "old");
     writeText (factoryFolder.getChildFile ("notes.txt"), "put here by the user");
     writeText (factoryFolder.getChildFile ("Archive").getChildFile ("Kept.xml"), "in a sub-folder");
-    writePreset (userFile ("Mine"), param ("pk_amount", "0.3"));
+    writePreset (userFile ("Mine"), param (ParameterKey::amount, "0.3"));
     const auto userFileBefore = userFile ("Mine").loadFileAsString();
 
     processor.getPresets().installFactoryPresets();

@@ -11,11 +11,11 @@ TEST_F (PresetBaseline, AFreshInstanceIsInitAsLoaded)
 {
     EXPECT_TRUE (processor.getPresets().matchesBaseline());
 
-    for (const auto& id : plinket::test::presetParameterIDs())
-        EXPECT_FLOAT_EQ (processor.getPresets().getBaselineValue (plinket::test::keyOf (id)), defaultOf (id)) << id;
+    for (const auto key : plinket::test::presetParameterKeys())
+        EXPECT_FLOAT_EQ (processor.getPresets().getBaselineValue (key), defaultOf (key)) << key;
 
     // Bypass is not part of a preset, so switching it never shows the preset modified.
-    setValue ("bypass", 1.0f);
+    setValue (ParameterKey::bypass, 1.0f);
     EXPECT_TRUE (processor.getPresets().matchesBaseline());
 }
 
@@ -23,40 +23,40 @@ TEST_F (PresetBaseline, AFreshInstanceIsInitAsLoaded)
 // ten-thousandth of a parameter's range counts, a smaller one does not.
 TEST_F (PresetBaseline, AChangeOfMoreThanATenThousandthOfTheRangeShowsModified)
 {
-    for (const auto& id : plinket::test::presetParameterIDs())
+    for (const auto key : plinket::test::presetParameterKeys())
     {
-        SCOPED_TRACE (id);
-        const auto& range = processor.getParameterState().getParameter (id)->getNormalisableRange();
+        SCOPED_TRACE (key);
+        const auto& range = processor.getParameterState().getParameter (parameterID (key))->getNormalisableRange();
         const auto span = range.end - range.start;
         const auto interval = range.interval > 0.0f ? range.interval : span;
         const auto step = interval * std::floor (1.0e-4f * span / interval + 1.0f);
-        const auto baseline = valueOf (id);
+        const auto baseline = valueOf (key);
 
-        setValue (id, baseline + step <= range.end ? baseline + step : baseline - step);
+        setValue (key, baseline + step <= range.end ? baseline + step : baseline - step);
         EXPECT_FALSE (processor.getPresets().matchesBaseline());
 
-        setValue (id, baseline);
+        setValue (key, baseline);
         EXPECT_TRUE (processor.getPresets().matchesBaseline());
     }
 }
 
 TEST_F (PresetBaseline, OneSeedStepCountsButHalfTheToleranceDoesNot)
 {
-    setValue ("pk_seed", 43.0f);
+    setValue (ParameterKey::seed, 43.0f);
     EXPECT_FALSE (processor.getPresets().matchesBaseline());
-    setValue ("pk_seed", 42.0f);
+    setValue (ParameterKey::seed, 42.0f);
 
-    setValue ("pk_roll", 0.0001f);
+    setValue (ParameterKey::roll, 0.0001f);
     EXPECT_TRUE (processor.getPresets().matchesBaseline());
 }
 
 TEST_F (PresetBaseline, BypassNeverCountsAsAChange)
 {
-    setValue ("bypass", 1.0f);
+    setValue (ParameterKey::bypass, 1.0f);
     EXPECT_TRUE (processor.getPresets().matchesBaseline());
 
     processor.getPresets().saveUserPreset ("Bypassed");
-    setValue ("bypass", 0.0f);
+    setValue (ParameterKey::bypass, 0.0f);
     EXPECT_TRUE (processor.getPresets().matchesBaseline());
 }
 
@@ -69,8 +69,8 @@ TEST_F (PresetBaseline, LoadingAndSavingTakeANewBaseline)
     EXPECT_NEAR (processor.getPresets().getBaselineValue (ParameterKey::pitch), 0.29167f, 1.0e-4f);
     EXPECT_FLOAT_EQ (processor.getPresets().getBaselineValue (ParameterKey::rate), 2.0f);
 
-    setValue ("pk_amount", 0.8f);
-    setValue ("pk_seed", 7.0f);
+    setValue (ParameterKey::amount, 0.8f);
+    setValue (ParameterKey::seed, 7.0f);
     EXPECT_FALSE (processor.getPresets().matchesBaseline());
 
     ASSERT_TRUE (processor.getPresets().saveUserPreset ("Tweaked Toy").existsAsFile());
@@ -82,7 +82,7 @@ TEST_F (PresetBaseline, LoadingAndSavingTakeANewBaseline)
 // A parameter presets do not carry returns to where it stands.
 TEST_F (PresetBaseline, BaselineValueFallsBackToTheLiveValue)
 {
-    setValue ("bypass", 1.0f);
+    setValue (ParameterKey::bypass, 1.0f);
     EXPECT_FLOAT_EQ (processor.getPresets().getBaselineValue (ParameterKey::bypass), 1.0f);
 }
 
@@ -93,11 +93,11 @@ class PresetBaselineRestore : public PresetLibraryTest
 protected:
     // A project saved by another instance with the given preset identity and changes.
     juce::MemoryBlock projectNaming (const juce::String& name, bool isFactory,
-                                     const std::map<juce::String, float>& changes = {})
+                                     const std::map<ParameterKey, float>& changes = {})
     {
         PlinketAudioProcessor source;
-        for (const auto& [id, value] : changes)
-            plinket::test::setParameter (source, id, value);
+        for (const auto& [key, value] : changes)
+            plinket::test::setParameter (source, key, value);
         source.getPresets().setPresetIdentity (name, isFactory);
         return saveState (source);
     }
@@ -112,24 +112,24 @@ protected:
 TEST_F (PresetBaselineRestore, ProjectMatchingItsNamedPresetShowsAsLoaded)
 {
     processor.getPresets().installFactoryPresets();
-    restoreAndDeliver (projectNaming ("Crunchy Toast", true, { { "pk_crush", 1.0f } }));
+    restoreAndDeliver (projectNaming ("Crunchy Toast", true, { { ParameterKey::crush, 1.0f } }));
     EXPECT_TRUE (processor.getPresets().matchesBaseline());
 }
 
 TEST_F (PresetBaselineRestore, ProjectDifferingFromItsNamedPresetShowsModified)
 {
     processor.getPresets().installFactoryPresets();
-    restoreAndDeliver (projectNaming ("Crunchy Toast", true, { { "pk_crush", 0.5f } }));
+    restoreAndDeliver (projectNaming ("Crunchy Toast", true, { { ParameterKey::crush, 0.5f } }));
 
     EXPECT_FALSE (processor.getPresets().matchesBaseline());
     EXPECT_FLOAT_EQ (processor.getPresets().getBaselineValue (ParameterKey::crush), 1.0f);
-    EXPECT_FLOAT_EQ (valueOf ("pk_crush"), 0.5f);
+    EXPECT_FLOAT_EQ (valueOf (ParameterKey::crush), 0.5f);
 }
 
 TEST_F (PresetBaselineRestore, ProjectNamingAMissingPresetShowsAsLoaded)
 {
     processor.getPresets().installFactoryPresets();
-    restoreAndDeliver (projectNaming ("Deleted Long Ago", false, { { "pk_amount", 0.9f } }));
+    restoreAndDeliver (projectNaming ("Deleted Long Ago", false, { { ParameterKey::amount, 0.9f } }));
 
     EXPECT_TRUE (processor.getPresets().matchesBaseline());
     EXPECT_FLOAT_EQ (processor.getPresets().getBaselineValue (ParameterKey::amount), 0.9f);
@@ -138,7 +138,7 @@ TEST_F (PresetBaselineRestore, ProjectNamingAMissingPresetShowsAsLoaded)
 TEST_F (PresetBaselineRestore, TheFactoryFolderIsSearchedFirst)
 {
     processor.getPresets().installFactoryPresets();
-    writePreset (userFile ("Init"), param ("pk_amount", "0.9"), "presetName=\"Init\"");
+    writePreset (userFile ("Init"), param (ParameterKey::amount, "0.9"), "presetName=\"Init\"");
 
     restoreAndDeliver (projectNaming ("Init", false));
 
@@ -154,9 +154,9 @@ TEST_F (PresetBaselineRestore, AUserPresetIsFoundByItsLegalFileName)
     {
         SCOPED_TRACE (name);
         const juce::File file (userPresetFolder().getFullPathName() + "/" + fileName);
-        writePreset (file, param ("pk_tape", "0.4"), "presetName=\"" + juce::String (name) + "\"");
+        writePreset (file, param (ParameterKey::tape, "0.4"), "presetName=\"" + juce::String (name) + "\"");
 
-        restoreAndDeliver (projectNaming (name, false, { { "pk_tape", 0.3f } }));
+        restoreAndDeliver (projectNaming (name, false, { { ParameterKey::tape, 0.3f } }));
 
         EXPECT_FLOAT_EQ (processor.getPresets().getBaselineValue (ParameterKey::tape), 0.4f);
         EXPECT_FALSE (processor.getPresets().matchesBaseline());
@@ -167,24 +167,12 @@ TEST_F (PresetBaselineRestore, AUserPresetIsFoundByItsLegalFileName)
 // while the project holds another value.
 TEST_F (PresetBaselineRestore, ANamedFileWithoutSnipShowsAProjectWithSnipAsModified)
 {
-    writePreset (userFile ("Old Preset"), param ("pk_amount", "0.5"), "presetName=\"Old Preset\"");
+    writePreset (userFile ("Old Preset"), param (ParameterKey::amount, "0.5"), "presetName=\"Old Preset\"");
 
-    restoreAndDeliver (projectNaming ("Old Preset", false, { { "pk_snip", 0.4f } }));
+    restoreAndDeliver (projectNaming ("Old Preset", false, { { ParameterKey::snip, 0.4f } }));
 
     EXPECT_FLOAT_EQ (processor.getPresets().getBaselineValue (ParameterKey::snip), 0.0f);
-    EXPECT_FLOAT_EQ (valueOf ("pk_snip"), 0.4f);
+    EXPECT_FLOAT_EQ (valueOf (ParameterKey::snip), 0.4f);
     EXPECT_FALSE (processor.getPresets().matchesBaseline());
-}
-
-TEST_F (PresetBaselineRestore, DestroyingTheProcessorRightAfterARestoreIsSafe)
-{
-    processor.getPresets().installFactoryPresets();
-    const auto state = projectNaming ("Popcorn", true);
-
-    auto doomed = std::make_unique<PlinketAudioProcessor>();
-    restoreState (*doomed, state);
-    doomed.reset();
-
-    ASSERT_TRUE (runPostedCalls());
 }
 } // namespace plinket::test

@@ -54,7 +54,7 @@ TEST_F (PresetFileName, NamesThatShareAFileAreCaughtBeforeASaveReplacesTheOther)
 
 TEST_F (PresetFileName, AFileWithoutANameInsideIsNamedByItsFile)
 {
-    writePreset (userFile ("Kick 1"), param ("pk_amount", "0.2"));
+    writePreset (userFile ("Kick 1"), param (ParameterKey::amount, "0.2"));
 
     EXPECT_EQ (presetReplacedBySaving (userPresetFolder(), "Kick #1", stateTreeType), "Kick 1");
 }
@@ -73,7 +73,7 @@ TEST_F (PresetFileName, LongMultiByteNamesAreShortenedToAWholeCharacterWithinThe
     for (const auto& name : names)
     {
         SCOPED_TRACE (name);
-        setValue ("pk_amount", 0.37f);
+        setValue (ParameterKey::amount, 0.37f);
         const auto file = processor.getPresets().saveUserPreset (name);
         ASSERT_TRUE (file.existsAsFile());
 
@@ -90,18 +90,18 @@ TEST_F (PresetFileName, LongMultiByteNamesAreShortenedToAWholeCharacterWithinThe
         list.refresh (factoryPresetFolder(), userPresetFolder());
         EXPECT_EQ (list.indexOfPreset (name), 0);
 
-        setValue ("pk_amount", 0.9f);
+        setValue (ParameterKey::amount, 0.9f);
         processor.getPresets().setPresetIdentity ("Init", true);
         ASSERT_TRUE (processor.getPresets().loadPresetFile (list.getPresetFiles()[0], false));
         EXPECT_EQ (processor.getPresets().getPresetName(), name);
-        EXPECT_FLOAT_EQ (valueOf ("pk_amount"), 0.37f);
+        EXPECT_FLOAT_EQ (valueOf (ParameterKey::amount), 0.37f);
         root.deleteRecursively();
     }
 }
 
 TEST_F (PresetFileName, TheCurrentPresetRemembersTheFileItCameFrom)
 {
-    writePreset (userFile ("Bass"), param ("pk_amount", "0.2"), "presetName=\"Bass\"");
+    writePreset (userFile ("Bass"), param (ParameterKey::amount, "0.2"), "presetName=\"Bass\"");
     ASSERT_TRUE (userFile ("Bass").copyFileTo (userFile ("Bass copy")));
 
     ASSERT_TRUE (processor.getPresets().loadPresetFile (userFile ("Bass copy"), false));

@@ -118,7 +118,7 @@ TEST_F (PresetFileSafety, DeleteRemovesOnlyAnExistingFileInsideTheUserFolder)
 {
     processor.getPresets().installFactoryPresets();
     const auto userFolder = userPresetFolder();
-    writePreset (userFile ("Mine"), param ("pk_amount", "0.3"));
+    writePreset (userFile ("Mine"), param (ParameterKey::amount, "0.3"));
     userFolder.getChildFile ("Folder.xml").createDirectory();
     const auto outside = temporaryHome().getChildFile ("outside.xml");
     writeText (outside, "not a preset");

@@ -20,7 +20,7 @@ protected:
 
     void addUserPreset (const juce::String& fileName)
     {
-        writePreset (userPresetFolder().getChildFile (fileName), param ("pk_amount", "0.3"));
+        writePreset (userPresetFolder().getChildFile (fileName), param (ParameterKey::amount, "0.3"));
     }
 
     PresetList list;
@@ -115,7 +115,7 @@ TEST_F (PresetListTest, TheFirstEntryOfTheCurrentNameCounts)
 TEST_F (PresetListTest, LoadingEveryStepTargetWalksTheWholeRing)
 {
     processor.getPresets().installFactoryPresets();
-    setValue ("pk_amount", 0.3f);
+    setValue (ParameterKey::amount, 0.3f);
     processor.getPresets().saveUserPreset ("Mine");
     ASSERT_TRUE (processor.getPresets().loadPresetFile (factoryFile ("Init"), true));
     refresh();

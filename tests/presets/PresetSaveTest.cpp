@@ -16,7 +16,7 @@ TEST_F (PresetSave, SavingWritesTheTrimmedNameAsAUserPreset)
     EXPECT_TRUE (xml->hasTagName ("PlinketState"));
     EXPECT_EQ (xml->getStringAttribute ("presetName"), "Big Stutter");
     EXPECT_EQ (xml->getStringAttribute ("presetIsFactory"), "0");
-    EXPECT_NE (xml->getChildByAttribute ("id", "bypass"), nullptr);
+    EXPECT_NE (xml->getChildByAttribute ("id", parameterID (ParameterKey::bypass)), nullptr);
     EXPECT_EQ (processor.getPresets().getPresetName(), "Big Stutter");
     EXPECT_FALSE (processor.getPresets().isFactoryPreset());
 }
@@ -49,21 +49,23 @@ TEST_F (PresetSave, RemovedCharactersLeaveTheFileNameButNotThePresetName)
 
 TEST_F (PresetSave, SavingAnExistingNameReplacesTheFile)
 {
-    setValue ("pk_amount", 0.3f);
+    setValue (ParameterKey::amount, 0.3f);
     processor.getPresets().saveUserPreset ("Twice");
-    setValue ("pk_amount", 0.6f);
+    setValue (ParameterKey::amount, 0.6f);
     processor.getPresets().saveUserPreset ("Twice");
 
     EXPECT_EQ (userPresetFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
     const auto xml = juce::XmlDocument::parse (userFile ("Twice"));
-    EXPECT_FLOAT_EQ ((float) xml->getChildByAttribute ("id", "pk_amount")->getDoubleAttribute ("value"), 0.6f);
+    EXPECT_FLOAT_EQ (
+        (float) xml->getChildByAttribute ("id", parameterID (ParameterKey::amount))->getDoubleAttribute ("value"),
+        0.6f);
 }
 
 TEST_F (PresetSave, AUserPresetMayShareAFactoryPresetsName)
 {
     processor.getPresets().installFactoryPresets();
     const auto factoryInit = factoryFile ("Init").loadFileAsString();
-    setValue ("pk_amount", 0.8f);
+    setValue (ParameterKey::amount, 0.8f);
 
     EXPECT_EQ (processor.getPresets().saveUserPreset ("Init"), userFile ("Init"));
 
@@ -87,7 +89,7 @@ TEST_F (PresetSave, AFailedWriteKeepsTheProcessorsPresetIdentityAndBaseline)
 {
     // A folder with something inside cannot be replaced by a file.
     writeText (userPresetFolder().getChildFile ("Blocked.xml").getChildFile ("keep"), "x");
-    setValue ("pk_amount", 0.9f);
+    setValue (ParameterKey::amount, 0.9f);
 
     EXPECT_EQ (processor.getPresets().saveUserPreset ("Blocked"), juce::File());
 

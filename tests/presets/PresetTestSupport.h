@@ -12,29 +12,29 @@ namespace plinket::test
 class PresetLibraryTest : public EmptyPresetLibraryTest
 {
 protected:
-    float defaultOf (const juce::String& id) const
+    float defaultOf (ParameterKey key) const
     {
-        const auto* parameter = processor.getParameterState().getParameter (id);
+        const auto* parameter = processor.getParameterState().getParameter (parameterID (key));
         return parameter->convertFrom0to1 (parameter->getDefaultValue());
     }
 
     // Moves every preset parameter and bypass away from its default.
     void moveEveryParameter()
     {
-        for (const auto& id : plinket::test::presetParameterIDs())
+        for (const auto key : plinket::test::presetParameterKeys())
         {
-            auto* parameter = processor.getParameterState().getParameter (id);
+            auto* parameter = processor.getParameterState().getParameter (parameterID (key));
             parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.1f : 0.9f);
         }
 
-        setValue ("bypass", 1.0f);
+        setValue (ParameterKey::bypass, 1.0f);
     }
 
-    std::map<juce::String, float> presetValues() const
+    std::map<ParameterKey, float> presetValues() const
     {
-        std::map<juce::String, float> values;
-        for (const auto& id : plinket::test::presetParameterIDs())
-            values[id] = valueOf (id);
+        std::map<ParameterKey, float> values;
+        for (const auto key : plinket::test::presetParameterKeys())
+            values[key] = valueOf (key);
         return values;
     }
 
@@ -52,9 +52,9 @@ protected:
                              + "</PlinketState>");
     }
 
-    static juce::String param (const juce::String& id, const juce::String& value)
+    static juce::String param (ParameterKey key, const juce::String& value)
     {
-        return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+        return "<PARAM id=\"" + parameterID (key) + "\" value=\"" + value + "\"/>";
     }
 };
 } // namespace plinket::test

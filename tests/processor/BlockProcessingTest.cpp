@@ -31,8 +31,8 @@ void process (PlinketAudioProcessor& processor, juce::AudioBuffer<float>& buffer
 std::unique_ptr<PlinketAudioProcessor> makeIdleProcessor (int blockSize = 512)
 {
     auto processor = std::make_unique<PlinketAudioProcessor>();
-    setParameter (*processor, "pk_amount", 0.0f);
-    setParameter (*processor, "mix", 0.0f);
+    setParameter (*processor, ParameterKey::amount, 0.0f);
+    setParameter (*processor, ParameterKey::mix, 0.0f);
     processor->prepareToPlay (sampleRate, blockSize);
     return processor;
 }
@@ -71,7 +71,7 @@ TEST (BlockProcessing, DryPathIsSoftClippedInput)
 TEST (BlockProcessing, GainGlidesWithTenMillisecondsAndLandsExactly)
 {
     auto processor = makeIdleProcessor();
-    setParameter (*processor, "gain", -6.0f);
+    setParameter (*processor, ParameterKey::gain, -6.0f);
     const float target = std::pow (10.0f, 0.05f * -6.0f);
     const float coeff = 1.0f - std::exp (-1.0f / 480.0f);
 
@@ -100,7 +100,7 @@ TEST (BlockProcessing, BypassCrossfadesOverFiveMillisecondsThenPassesUntouched)
 {
     auto processor = makeIdleProcessor();
     const float wet = softClip (1.0f);
-    setParameter (*processor, "bypass", 1.0f);
+    setParameter (*processor, ParameterKey::bypass, 1.0f);
 
     auto fade = constantBuffer (2, 512, 1.0f);
     process (*processor, fade);
@@ -115,7 +115,7 @@ TEST (BlockProcessing, BypassCrossfadesOverFiveMillisecondsThenPassesUntouched)
     EXPECT_EQ (processor->getTriggerFlash(), 0.0f);
     EXPECT_EQ (processor->getTriggerKind(), EventKind::none);
 
-    setParameter (*processor, "bypass", 0.0f);
+    setParameter (*processor, ParameterKey::bypass, 0.0f);
     auto back = constantBuffer (2, 512, 1.0f);
     process (*processor, back);
     EXPECT_NEAR (back.getSample (0, 0), 1.0f + (wet - 1.0f) / 240.0f, 1e-5f);
@@ -125,7 +125,7 @@ TEST (BlockProcessing, BypassCrossfadesOverFiveMillisecondsThenPassesUntouched)
 TEST (BlockProcessing, PreparingWhileBypassedStartsFullyDry)
 {
     PlinketAudioProcessor processor;
-    setParameter (processor, "bypass", 1.0f);
+    setParameter (processor, ParameterKey::bypass, 1.0f);
     processor.prepareToPlay (sampleRate, 512);
 
     auto buffer = constantBuffer (2, 512, 2.0f);
@@ -143,8 +143,8 @@ TEST (BlockProcessing, SmallAnnouncedBlockSizeStillWorks)
         PlinketAudioProcessor processor;
         FakePlayHead playHead;
         processor.setPlayHead (&playHead);
-        setParameter (processor, "pk_amount", 1.0f);
-        setParameter (processor, "pk_rate", 3.0f);
+        setParameter (processor, ParameterKey::amount, 1.0f);
+        setParameter (processor, ParameterKey::rate, 3.0f);
         processor.prepareToPlay (sampleRate, announced);
 
         juce::AudioBuffer<float> block (2, 4096);
@@ -174,8 +174,8 @@ TEST (BlockProcessing, LongBlockMatchesAnnouncedBlocks)
         FakePlayHead playHead;
         playHead.ppq = 3.7;
         processor.setPlayHead (&playHead);
-        setParameter (processor, "pk_amount", 1.0f);
-        setParameter (processor, "pk_rate", 2.0f);
+        setParameter (processor, ParameterKey::amount, 1.0f);
+        setParameter (processor, ParameterKey::rate, 2.0f);
         processor.prepareToPlay (sampleRate, announced);
 
         juce::AudioBuffer<float> output (2, total);
@@ -212,7 +212,7 @@ TEST (BlockProcessing, MonoMatchesStereoWithIdenticalChannels)
         EXPECT_TRUE (processor.setBusesLayout (layout));
         FakePlayHead playHead;
         processor.setPlayHead (&playHead);
-        setParameter (processor, "pk_amount", 1.0f);
+        setParameter (processor, ParameterKey::amount, 1.0f);
         processor.prepareToPlay (sampleRate, 256);
 
         std::vector<float> left;
@@ -237,9 +237,9 @@ TEST (BlockProcessing, NonFiniteInputNeverReachesTheOutput)
     PlinketAudioProcessor processor;
     FakePlayHead playHead;
     processor.setPlayHead (&playHead);
-    setParameter (processor, "pk_amount", 1.0f);
-    setParameter (processor, "pk_filter", 0.7f);
-    setParameter (processor, "mix", 0.5f);
+    setParameter (processor, ParameterKey::amount, 1.0f);
+    setParameter (processor, ParameterKey::filter, 0.7f);
+    setParameter (processor, ParameterKey::mix, 0.5f);
     processor.prepareToPlay (sampleRate, 512);
 
     // Finite samples far beyond full scale overflow the engine's arithmetic as
@@ -263,7 +263,7 @@ TEST (BlockProcessing, NonFiniteInputNeverReachesTheOutput)
     }
 
     // Once the input is clean again, the repeats of clean audio sound as before.
-    setParameter (processor, "pk_amount", 0.0f);
+    setParameter (processor, ParameterKey::amount, 0.0f);
     auto settle = [&]
     {
         juce::AudioBuffer<float> buffer (2, 512);
@@ -283,8 +283,8 @@ TEST (BlockProcessing, NonFiniteInputNeverReachesTheOutput)
 TEST (BlockProcessing, LeavingBypassRetriggers)
 {
     auto processor = makeIdleProcessor();
-    setParameter (*processor, "mix", 1.0f);
-    setParameter (*processor, "bypass", 1.0f);
+    setParameter (*processor, ParameterKey::mix, 1.0f);
+    setParameter (*processor, ParameterKey::bypass, 1.0f);
     for (int block = 0; block < 4; ++block)
     {
         auto buffer = constantBuffer (2, 512, 0.1f);
@@ -292,7 +292,7 @@ TEST (BlockProcessing, LeavingBypassRetriggers)
     }
     EXPECT_EQ (processor->getTriggerFlash(), 0.0f);
 
-    setParameter (*processor, "bypass", 0.0f);
+    setParameter (*processor, ParameterKey::bypass, 0.0f);
     auto buffer = constantBuffer (2, 512, 0.1f);
     process (*processor, buffer);
     EXPECT_GT (processor->getTriggerFlash(), 0.5f);
@@ -308,8 +308,8 @@ TEST (BlockProcessing, ARepeatAfterBypassReplaysTheBypassedAudio)
     for (int blocksBefore = 40; blocksBefore < 64; blocksBefore += 3)
     {
         auto processor = makeIdleProcessor();
-        setParameter (*processor, "pk_amount", 1.0f);
-        setParameter (*processor, "mix", 1.0f);
+        setParameter (*processor, ParameterKey::amount, 1.0f);
+        setParameter (*processor, ParameterKey::mix, 1.0f);
 
         const auto playBlocks = [&] (int blocks, float level)
         {
@@ -325,9 +325,9 @@ TEST (BlockProcessing, ARepeatAfterBypassReplaysTheBypassedAudio)
         };
 
         playBlocks (blocksBefore, -0.2f);
-        setParameter (*processor, "bypass", 1.0f);
+        setParameter (*processor, ParameterKey::bypass, 1.0f);
         playBlocks (100, 0.2f);
-        setParameter (*processor, "bypass", 0.0f);
+        setParameter (*processor, ParameterKey::bypass, 0.0f);
         EXPECT_GE (playBlocks (100, 0.2f), 0.0f) << blocksBefore << " blocks before bypass";
     }
 }

@@ -1,5 +1,4 @@
 #include "processor/PlinketAudioProcessor.h"
-#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +67,7 @@ TEST (Parameters, HostSeesTheTableInOrder)
             EXPECT_FLOAT_EQ (parameter.getNormalisableRange().interval, row.interval);
         }
         EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (parameter.getDefaultValue()), row.defaultValue);
-        EXPECT_FLOAT_EQ (plinket::test::parameterValue (processor, row.id), row.defaultValue);
+        EXPECT_FLOAT_EQ (processor.getParameterState().getRawParameterValue (row.id)->load(), row.defaultValue);
         EXPECT_EQ (parameter.getCurrentValueAsText(), juce::String (row.defaultText));
     }
 }

@@ -11,6 +11,12 @@ using plinket::test::setParameter;
 
 namespace
 {
+// A PARAM child of a stored state, with the value's text if given.
+juce::String param (ParameterKey key, const juce::String& value = {})
+{
+    return "<PARAM id=\"" + parameterID (key) + "\"" + (value.isEmpty() ? "" : " value=\"" + value + "\"") + "/>";
+}
+
 // The framework's binary wrapper: magic, length, XML text, terminating zero.
 juce::MemoryBlock blobFromXmlText (const juce::String& xmlText)
 {
@@ -26,18 +32,18 @@ juce::MemoryBlock blobFromXmlText (const juce::String& xmlText)
 // Leaves the processor visibly away from every default, so a refused blob shows.
 void makeDistinct (PlinketAudioProcessor& processor)
 {
-    setParameter (processor, "pk_amount", 0.9f);
-    setParameter (processor, "pk_rate", 3.0f);
-    setParameter (processor, "gain", -6.0f);
+    setParameter (processor, ParameterKey::amount, 0.9f);
+    setParameter (processor, ParameterKey::rate, 3.0f);
+    setParameter (processor, ParameterKey::gain, -6.0f);
     processor.getPresets().setPresetIdentity ("Kept", false);
     processor.setUiScale (0.8f);
 }
 
 void expectDistinctKept (PlinketAudioProcessor& processor)
 {
-    EXPECT_FLOAT_EQ (parameterValue (processor, "pk_amount"), 0.9f);
-    EXPECT_FLOAT_EQ (parameterValue (processor, "pk_rate"), 3.0f);
-    EXPECT_FLOAT_EQ (parameterValue (processor, "gain"), -6.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::amount), 0.9f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::rate), 3.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::gain), -6.0f);
     EXPECT_EQ (processor.getPresets().getPresetName(), "Kept");
     EXPECT_FALSE (processor.getPresets().isFactoryPreset());
     EXPECT_FLOAT_EQ (processor.getUiScale(), 0.8f);
@@ -63,20 +69,20 @@ TEST (ProjectState, BlobIsTheWrappedStateTree)
     EXPECT_EQ (xml->getStringAttribute ("presetName"), "Broken Toy");
     EXPECT_EQ (xml->getStringAttribute ("presetIsFactory"), "1");
     EXPECT_NEAR (xml->getDoubleAttribute ("uiScale"), 0.85, 1e-6);
-    EXPECT_EQ (xml->getNumChildElements(), 21);
-    EXPECT_NE (xml->getChildByAttribute ("id", "bypass"), nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), (int) parameterCount);
+    EXPECT_NE (xml->getChildByAttribute ("id", parameterID (ParameterKey::bypass)), nullptr);
 }
 
 TEST (ProjectState, RoundTripCarriesParametersNameOriginScaleAndBypass)
 {
     PlinketAudioProcessor source;
     makeDistinct (source);
-    setParameter (source, "bypass", 1.0f);
+    setParameter (source, ParameterKey::bypass, 1.0f);
 
     PlinketAudioProcessor target;
     restoreState (target, saveState (source));
     expectDistinctKept (target);
-    EXPECT_FLOAT_EQ (parameterValue (target, "bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (parameterValue (target, ParameterKey::bypass), 1.0f);
 
     PlinketAudioProcessor freshSource, freshTarget;
     restoreState (freshTarget, saveState (freshSource));
@@ -107,7 +113,7 @@ TEST (ProjectState, ForeignOrDamagedBlobsChangeNothing)
         { "zero length", zeroLength },
         { "not xml", blobFromXmlText ("this is not xml") },
         { "wrong root",
-          blobFromXmlText ("<OtherState presetName=\"X\"><PARAM id=\"pk_amount\" value=\"0.1\"/></OtherState>") },
+          blobFromXmlText ("<OtherState presetName=\"X\">" + param (ParameterKey::amount, "0.1") + "</OtherState>") },
     };
 
     for (const auto& [label, blob] : blobs)
@@ -145,10 +151,10 @@ TEST (ProjectState, RestoredPropertiesFallBackAndClamp)
         SCOPED_TRACE (propertyCase.label);
         PlinketAudioProcessor processor;
         makeDistinct (processor);
-        restoreState (processor, blobFromXmlText (juce::String ("<PlinketState ") + propertyCase.rootAttributes
-                                                  + "><PARAM id=\"pk_amount\" value=\"0.25\"/></PlinketState>"));
+        restoreState (processor, blobFromXmlText (juce::String ("<PlinketState ") + propertyCase.rootAttributes + ">"
+                                                  + param (ParameterKey::amount, "0.25") + "</PlinketState>"));
 
-        EXPECT_FLOAT_EQ (parameterValue (processor, "pk_amount"), 0.25f);
+        EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::amount), 0.25f);
         EXPECT_EQ (processor.getPresets().getPresetName(), propertyCase.name);
         EXPECT_EQ (processor.getPresets().isFactoryPreset(), propertyCase.isFactory);
         EXPECT_FLOAT_EQ (processor.getUiScale(), propertyCase.scale);
@@ -159,29 +165,17 @@ TEST (ProjectState, MissingParamKeepsValueAndParamWithoutValueTakesDefault)
 {
     PlinketAudioProcessor processor;
     makeDistinct (processor);
-    restoreState (processor, blobFromXmlText ("<PlinketState><PARAM id=\"pk_amount\"/>"
-                                              "<PARAM id=\"bypass\" value=\"1\"/></PlinketState>"));
+    restoreState (processor, blobFromXmlText ("<PlinketState>" + param (ParameterKey::amount)
+                                              + param (ParameterKey::bypass, "1") + "</PlinketState>"));
 
-    EXPECT_FLOAT_EQ (parameterValue (processor, "pk_amount"), 0.5f);
-    EXPECT_FLOAT_EQ (parameterValue (processor, "pk_rate"), 3.0f);
-    EXPECT_FLOAT_EQ (parameterValue (processor, "gain"), -6.0f);
-    EXPECT_FLOAT_EQ (parameterValue (processor, "bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::amount), 0.5f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::rate), 3.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::gain), -6.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterKey::bypass), 1.0f);
 
-    // The kept parameters are written back into the tree, so the next save holds all 21.
+    // The kept parameters are written back into the tree, so the next save holds them all.
     const auto saved = saveState (processor);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), 21);
-}
-
-TEST (ProjectState, DestroyingRightAfterARestoreIsSafe)
-{
-    const auto blob = blobFromXmlText ("<PlinketState presetName=\"Gone\"/>");
-    for (int i = 0; i < 20; ++i)
-    {
-        auto processor = std::make_unique<PlinketAudioProcessor>();
-        restoreState (*processor, blob);
-    }
-    EXPECT_TRUE (plinket::test::runPostedCalls());
-    SUCCEED();
+    EXPECT_EQ (xml->getNumChildElements(), (int) parameterCount);
 }

@@ -150,10 +150,16 @@ private:
                     ++samplesBeyondFullScale;
     }
 
-    void setNormalised (const juce::String& id, float normalised)
+    void setNormalised (ParameterKey key, float normalised)
     {
-        if (auto* parameter = processor.getParameterState().getParameter (id))
+        if (auto* parameter = processor.getParameterState().getParameter (parameterID (key)))
             parameter->setValueNotifyingHost (normalised);
+    }
+
+    ParameterKey anyPresetParameter()
+    {
+        const auto keys = plinket::test::presetParameterKeys();
+        return keys[(size_t) random.nextInt ((int) keys.size())];
     }
 
     void actBetweenBlocks()
@@ -162,15 +168,14 @@ private:
 
         if (roll < 300)
         {
-            const juce::String id =
-                plinket::test::presetParameterIDs()[random.nextInt (plinket::test::presetParameterIDs().size())];
-            setNormalised (id, random.nextFloat());
-            lastAction = "automate " + id.toStdString();
+            const auto key = anyPresetParameter();
+            setNormalised (key, random.nextFloat());
+            lastAction = "automate " + std::string (parameterRow (key).id);
         }
         else if (roll < 330)
         {
-            for (const auto& id : plinket::test::presetParameterIDs())
-                setNormalised (id, random.nextFloat());
+            for (const auto key : plinket::test::presetParameterKeys())
+                setNormalised (key, random.nextFloat());
             lastAction = "jump to a random preset";
         }
         else if (roll < 340 && ! factoryPresets.isEmpty())
@@ -181,20 +186,20 @@ private:
         }
         else if (roll < 360)
         {
-            setNormalised ("pk_amount", 1.0f);
-            setNormalised ("pk_hold", random.nextBool() ? 1.0f : 0.0f);
+            setNormalised (ParameterKey::amount, 1.0f);
+            setNormalised (ParameterKey::hold, random.nextBool() ? 1.0f : 0.0f);
             lastAction = "toggle hold at full amount";
         }
         else if (roll < 380)
         {
-            setNormalised ("pk_core", random.nextBool() ? 1.0f : 0.0f);
+            setNormalised (ParameterKey::repeatOn, random.nextBool() ? 1.0f : 0.0f);
             lastAction = "switch repeats or step effects";
         }
         else if (roll < 390)
         {
             if (random.nextBool())
             {
-                setNormalised ("bypass", random.nextBool() ? 1.0f : 0.0f);
+                setNormalised (ParameterKey::bypass, random.nextBool() ? 1.0f : 0.0f);
                 lastAction = "toggle bypass";
             }
             else
@@ -246,9 +251,8 @@ private:
         {
             const float damaged[]{ std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                    -std::numeric_limits<float>::infinity() };
-            const juce::String id =
-                plinket::test::presetParameterIDs()[random.nextInt (plinket::test::presetParameterIDs().size())];
-            setNormalised (id, damaged[random.nextInt (3)]);
+            const auto key = anyPresetParameter();
+            setNormalised (key, damaged[random.nextInt (3)]);
             lastAction = "automate with a non-finite value";
         }
         else if (roll < 452)

@@ -20,24 +20,24 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 struct SettingsRow
 {
     const char* name;
-    std::vector<std::pair<const char*, float>> normalisedValues;
+    std::vector<std::pair<ParameterKey, float>> normalisedValues;
 };
 
 // Repeats that replay the damaged step through the filter and crush, and the
 // step effects that sweep the whole output through their own filter.
 const SettingsRow settingsRows[]{
     { "repeats through filter and crush",
-      { { "Plinket Amount", 1.0f },
-        { "Plinket Filter", 0.9f },
-        { "Plinket Crush", 0.4f },
-        { "Plinket Pitch", 0.7f },
-        { "Plinket Declick/Punch", 0.1f } } },
+      { { ParameterKey::amount, 1.0f },
+        { ParameterKey::filter, 0.9f },
+        { ParameterKey::crush, 0.4f },
+        { ParameterKey::pitch, 0.7f },
+        { ParameterKey::declickPunch, 0.1f } } },
     { "step effects with filter",
-      { { "Plinket Amount", 1.0f },
-        { "Plinket Repeat", 0.0f },
-        { "Plinket Filter", 0.1f },
-        { "Plinket Tape", 0.6f },
-        { "Plinket Reverse", 0.5f } } },
+      { { ParameterKey::amount, 1.0f },
+        { ParameterKey::repeatOn, 0.0f },
+        { ParameterKey::filter, 0.1f },
+        { ParameterKey::tape, 0.6f },
+        { ParameterKey::reverse, 0.5f } } },
 };
 
 struct BurstRow
@@ -66,8 +66,8 @@ plinket::test::HostedPlugin preparedPlugin (const SettingsRow& settings, FakePla
     if (! plugin)
         return plugin;
 
-    for (const auto& [name, value] : settings.normalisedValues)
-        if (auto* parameter = plinket::test::findParameter (*plugin, name))
+    for (const auto& [key, value] : settings.normalisedValues)
+        if (auto* parameter = plinket::test::findParameter (*plugin, key))
             parameter->setValueNotifyingHost (value);
 
     plugin->setPlayHead (&playHead);

@@ -20,10 +20,10 @@ const float nonFiniteValues[]{ std::numeric_limits<float>::quiet_NaN(), std::num
 
 // Settings under which every parameter is heard: voices on every step, pitched,
 // shaped and filtered, so a parameter that lands anywhere but its default shows.
-const std::pair<const char*, float> audibleSettings[]{
-    { "Plinket Amount", 1.0f }, { "Plinket Pitch", 0.8f }, { "Plinket Glide", 0.7f },
-    { "Plinket Filter", 0.3f }, { "Plinket Roll", 0.6f },  { "Plinket Fade", 0.3f },
-    { "Plinket Crush", 0.2f },  { "Mix", 0.8f },           { "Plinket Declick/Punch", 0.3f },
+const std::pair<ParameterKey, float> audibleSettings[]{
+    { ParameterKey::amount, 1.0f }, { ParameterKey::pitch, 0.8f }, { ParameterKey::glide, 0.7f },
+    { ParameterKey::filter, 0.3f }, { ParameterKey::roll, 0.6f },  { ParameterKey::fade, 0.3f },
+    { ParameterKey::crush, 0.2f },  { ParameterKey::mix, 0.8f },   { ParameterKey::declickPunch, 0.3f },
 };
 
 struct Hosted
@@ -37,8 +37,8 @@ struct Hosted
     {
         if (! plugin)
             return;
-        for (const auto& [name, value] : audibleSettings)
-            plinket::test::findParameter (*plugin, name)->setValueNotifyingHost (value);
+        for (const auto& [key, value] : audibleSettings)
+            plinket::test::findParameter (*plugin, key)->setValueNotifyingHost (value);
         plugin->setPlayHead (&playHead);
         plugin->prepareToPlay (sampleRate, blockSize);
     }
@@ -89,10 +89,10 @@ Comparison playBoth (Hosted& damaged, Hosted& reference, int blocks)
 // default, and a normal value afterwards takes effect from the next block on.
 TEST (NonFiniteParameter, SoundsAsTheDefaultAndRecoversAtOnce)
 {
-    const int parameterCount = Hosted().plugin->getParameters().size();
-    ASSERT_EQ (parameterCount, 21);
+    const int hostedCount = Hosted().plugin->getParameters().size();
+    ASSERT_EQ (hostedCount, (int) parameterCount);
 
-    for (int index = 0; index < parameterCount; ++index)
+    for (int index = 0; index < hostedCount; ++index)
     {
         for (const float value : nonFiniteValues)
         {

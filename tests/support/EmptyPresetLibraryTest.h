@@ -24,8 +24,8 @@ protected:
 
     void TearDown() override { root.deleteRecursively(); }
 
-    float valueOf (const juce::String& id) const { return parameterValue (processor, id); }
-    void setValue (const juce::String& id, float value) { setParameter (processor, id, value); }
+    float valueOf (ParameterKey key) const { return parameterValue (processor, key); }
+    void setValue (ParameterKey key, float value) { setParameter (processor, key, value); }
 
     juce::File factoryFile (const juce::String& name) const
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ParameterAccess.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -41,6 +43,11 @@ struct HostedPlugin
 
 // A parameter as a host's automation lane finds it: by the name it shows.
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& name);
+
+inline juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, ParameterKey key)
+{
+    return findParameter (plugin, hostNameOf (key));
+}
 
 // Mono or stereo in and out, as a host sets up a track.
 bool setChannelLayout (juce::AudioProcessor& plugin, int numChannels);

@@ -2,28 +2,22 @@
 
 #include "core/ParameterTable.h"
 
-#include <juce_core/juce_core.h>
+#include <vector>
 
 namespace plinket::test
 {
-// The IDs of the parameters presets carry, in the table's order.
-inline juce::StringArray presetParameterIDs()
+// The parameters presets carry, in the table's order.
+inline std::vector<ParameterKey> presetParameterKeys()
 {
-    juce::StringArray ids;
+    std::vector<ParameterKey> keys;
     for (const auto& row : parameterTable)
         if (row.isCarriedByPresets())
-            ids.add (toJuceString (row.id));
-    return ids;
+            keys.push_back (row.key);
+    return keys;
 }
 
-inline ParameterKey keyOf (const juce::String& parameterID)
+inline bool isDefaultedWhenAbsent (ParameterKey key)
 {
-    return findParameterKey (parameterID.toRawUTF8()).value();
-}
-
-inline bool isDefaultedWhenAbsent (const juce::String& parameterID)
-{
-    const auto key = findParameterKey (parameterID.toRawUTF8());
-    return key.has_value() && parameterRow (*key).presetRole == PresetRole::defaultedWhenAbsent;
+    return parameterRow (key).presetRole == PresetRole::defaultedWhenAbsent;
 }
 } // namespace plinket::test

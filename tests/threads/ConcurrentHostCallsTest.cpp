@@ -33,9 +33,9 @@ struct RestorableState
 RestorableState makeState (const juce::String& name, float amount, float scale, bool hold)
 {
     PlinketAudioProcessor source;
-    plinket::test::setParameter (source, "pk_amount", amount);
-    plinket::test::setParameter (source, "pk_hold", hold ? 1.0f : 0.0f);
-    plinket::test::setParameter (source, "pk_filter", -amount);
+    plinket::test::setParameter (source, ParameterKey::amount, amount);
+    plinket::test::setParameter (source, ParameterKey::hold, hold ? 1.0f : 0.0f);
+    plinket::test::setParameter (source, ParameterKey::filter, -amount);
     source.getPresets().setPresetIdentity (name, false);
     source.setUiScale (scale);
 
@@ -54,7 +54,7 @@ bool isWholeSave (const juce::MemoryBlock& blob, const juce::StringArray& possib
 
     const auto scale = xml->getDoubleAttribute ("uiScale");
     return possibleNames.contains (xml->getStringAttribute ("presetName")) && scale >= 0.6 && scale <= 1.3
-           && xml->getNumChildElements() == 21;
+           && xml->getNumChildElements() == (int) parameterCount;
 }
 
 template <typename Action>
