@@ -171,11 +171,11 @@ TEST_F (HoverHintsTest, EveryControlShowsItsOwnHintWhileThePointerRestsOnIt)
 
     const auto centreOf = [] (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); };
     auto& hold = holdPillLabelled ("HOLD");
-    auto& core = holdPillLabelled ("PLINKET");
+    auto& repeatSwitch = holdPillLabelled ("PLINKET");
     auto& power = *findChild<OnPill> (*mainPanel);
     auto& bypass = *findChild<BypassPill> (*editor);
     expectHint (hold, centreOf (hold), ParameterKey::hold);
-    expectHint (core, centreOf (core), ParameterKey::repeatOn);
+    expectHint (repeatSwitch, centreOf (repeatSwitch), ParameterKey::repeatOn);
     expectHint (power, centreOf (power), FixedControl::powerPill);
     expectHint (bypass, centreOf (bypass), ParameterKey::bypass);
 
