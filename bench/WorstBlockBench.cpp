@@ -99,7 +99,8 @@ void worstBlock (benchmark::State& state, const Scenario& scenario, double bpm, 
 // quieter one it does read. Level steps around the click threshold make the bounds
 // the search leaves disagree. Each block of 64 samples records and plays them, the
 // repeat's start in its first; every repeat starts over with a slice of its own.
-void peakSearchGivingUp (benchmark::State& state, double rate)
+// Every run plays the same repeats, so each block counts with its fastest time.
+void timeScanRun (double rate, std::vector<double>& fastest)
 {
     const auto ringLength = (int) std::ceil (rate * 10.0);
     const int window = (int) std::lround (0.008 * rate);
@@ -134,17 +135,16 @@ void peakSearchGivingUp (benchmark::State& state, double rate)
     for (int i = 0; i < ringLength; ++i)
         record();
 
-    double worst = 0.0, total = 0.0;
-    int blocks = 0;
+    size_t block = 0;
     float gains = 0.0f;
-    for (auto _ : state)
+    while (block < fastest.size())
     {
         const int slice = 2 * (int) (rate * (0.02 + 0.03 * random.nextDouble()));
         const int start = (ring.writePosition() - slice - 2 - random.nextInt (4000) + ringLength) % ringLength;
         const ClickScan::Repeat repeat{ .length = slice * (4 + random.nextInt (16)),
                                         .rate = random.nextBool() ? 2.0 : 4.0,
                                         .slice = { .start = start - start % 2, .length = slice, .reversed = false } };
-        for (int k = 0; k < repeat.length; k += blockSize)
+        for (int k = 0; k < repeat.length && block < fastest.size(); k += blockSize, ++block)
         {
             const auto begin = std::chrono::steady_clock::now();
             if (k == 0)
@@ -155,16 +155,22 @@ void peakSearchGivingUp (benchmark::State& state, double rate)
                 gains += scan.gainAt (ring, i);
             }
             const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-            worst = std::max (worst, elapsed.count());
-            total += elapsed.count();
-            ++blocks;
+            fastest[block] = std::min (fastest[block], elapsed.count());
         }
     }
     benchmark::DoNotOptimize (gains);
+}
 
+void peakSearchGivingUp (benchmark::State& state, double rate)
+{
+    std::vector<double> fastest ((size_t) ((double) state.range (0) * rate / blockSize), 1.0e9);
+    for (auto _ : state)
+        for (int run = 0; run < runsPerScenario; ++run)
+            timeScanRun (rate, fastest);
+
+    const double worst = *std::max_element (fastest.begin(), fastest.end());
     state.counters["worst_block_us"] = worst * 1.0e6;
     state.counters["budget_fraction"] = worst / (blockSize / rate);
-    state.counters["mean_block_us"] = total / blocks * 1.0e6;
 }
 
 // At 192 kHz a block of 64 samples lasts a quarter as long, while a repeat of the
@@ -185,7 +191,8 @@ const int registered = []
         benchmark::RegisterBenchmark (
             (std::string ("worst block/click scan alone, peak search giving up") + rate.suffix).c_str(),
             [rate] (benchmark::State& state) { peakSearchGivingUp (state, rate.hertz); })
-            ->Iterations (24)
+            ->Arg (rate.seconds / 4)
+            ->Iterations (1)
             ->Unit (benchmark::kMillisecond);
 
         for (const auto& scenario : scenarios())
