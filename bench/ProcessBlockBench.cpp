@@ -171,13 +171,9 @@ const int registered = []
     {
         if (scenario.automate)
             continue;
-        auto* benchmark =
-            benchmark::RegisterBenchmark (scenario.name.toStdString().c_str(),
-                                          [scenario] (benchmark::State& state) { plinketScenario (state, scenario); });
-        if (scenario.name == "idle")
-            benchmark->Apply (atBothRates);
-        else
-            benchmark->Args ({ 64, 48000 })->Args ({ 512, 48000 });
+        benchmark::RegisterBenchmark (scenario.name.toStdString().c_str(),
+                                      [scenario] (benchmark::State& state) { plinketScenario (state, scenario); })
+            ->Apply (atBothRates);
     }
     benchmark::RegisterBenchmark (afterFilterSignFlip.name.toStdString().c_str(), [] (benchmark::State& state)
                                   { plinketScenario (state, afterFilterSignFlip, flipFilterAndStop); })

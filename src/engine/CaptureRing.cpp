@@ -11,6 +11,7 @@ void CaptureRing::prepare (int newLength)
     leftSamples.assign ((size_t) size, 0.0f);
     rightSamples.assign ((size_t) size, 0.0f);
     blockPeaks.assign ((size_t) (size + blockSize - 1) / blockSize, 0.0f);
+    groupPeaks.assign ((blockPeaks.size() + blocksPerGroup - 1) / blocksPerGroup, 0.0f);
     clear();
 }
 
@@ -43,7 +44,7 @@ float CaptureRing::recordRun (const float* left, const float* right, int count) 
 
         if (writePos == blockEnd)
         {
-            blockPeaks[(size_t) ((blockEnd - 1) / blockSize)] = peak;
+            noteBlockPeak ((blockEnd - 1) / blockSize, peak);
             peak = 0.0f;
         }
         writtenBlockPeak = peak;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -13,6 +15,9 @@ class CaptureRing
 {
 public:
     static constexpr int blockSize = 64;
+    // Blocks are bounded a group at a time as well, so that the bound over a long
+    // stretch of the ring is found without visiting every block of it.
+    static constexpr int blocksPerGroup = 64;
     static constexpr int shortestSlice = 64;
 
     void prepare (int newLength);
@@ -116,13 +121,18 @@ public:
 
     // A bound on the levels recorded in a run of blocks, looser than theirs where
     // they hold nothing recorded since the last clear.
+    // A whole group that the input is not recording into has a bound of its own.
     float boundOverBlocks (int firstBlock, int endBlock) const noexcept
     {
         const int recordingBlock = writePos / blockSize;
-        float bound = recordingBlock >= firstBlock && recordingBlock < endBlock ? writtenBlockPeak : 0.0f;
-        for (auto block = (size_t) firstBlock; block < (size_t) endBlock; ++block)
-            bound = blockPeaks[block] > bound ? blockPeaks[block] : bound;
-        return bound;
+        const int group = firstBlock / blocksPerGroup;
+        const bool wholeGroup =
+            firstBlock == group * blocksPerGroup && endBlock == std::min (blockCount(), firstBlock + blocksPerGroup);
+        if (wholeGroup && recordingBlock / blocksPerGroup != group)
+            return groupPeaks[(size_t) group];
+
+        const float written = recordingBlock >= firstBlock && recordingBlock < endBlock ? writtenBlockPeak : 0.0f;
+        return std::max (written, peakMagnitude (blockPeaks.data() + firstBlock, endBlock - firstBlock));
     }
 
 private:
@@ -135,15 +145,26 @@ private:
         writtenBlockPeak = std::max ({ writtenBlockPeak, std::abs (left), std::abs (right) });
         if ((position + 1) % blockSize == 0 || position + 1 == size)
         {
-            blockPeaks[(size_t) (position / blockSize)] = writtenBlockPeak;
+            noteBlockPeak (position / blockSize, writtenBlockPeak);
             writtenBlockPeak = 0.0f;
         }
+    }
+
+    // The input records a group from its first block on: that block's peak starts
+    // the group's bound afresh, and the group's older blocks are bounded one by one
+    // until the input has recorded over them all.
+    void noteBlockPeak (int block, float peak) noexcept
+    {
+        blockPeaks[(size_t) block] = peak;
+        auto& groupPeak = groupPeaks[(size_t) (block / blocksPerGroup)];
+        groupPeak = block % blocksPerGroup == 0 ? peak : std::max (groupPeak, peak);
     }
 
     std::vector<float> leftSamples, rightSamples;
     int size = 0;
     int writePos = 0;
     std::vector<float> blockPeaks;
+    std::vector<float> groupPeaks;
     float writtenBlockPeak = 0.0f;
     // Until the write position first wraps after a clear, the positions from it up to
     // here hold nothing recorded since.

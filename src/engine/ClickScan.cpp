@@ -11,6 +11,9 @@
 
 namespace
 {
+// A repeat whose peak is below this is left alone.
+constexpr float silence = 1.0e-5f;
+
 // The input records over a slice's own samples while a repeat plays only where a
 // pitched voice replays the slice of the voice before it: that voice lasted at most
 // two thirds of the ring, the replay lasts at most a third and a shortest repeat, and
@@ -32,9 +35,9 @@ void ClickScan::prepare (const CaptureRing& ring, double sampleRate)
     // The slice, the sample before it and the one after, split at group boundaries
     // and at the ring's end, and at worst every group split into its blocks.
     const int longestRun = ring.longestSlice() + 2;
-    peakCandidates.assign (
-        (size_t) (longestRun / (blocksPerGroup * CaptureRing::blockSize) + longestRun / CaptureRing::blockSize + 8),
-        {});
+    peakCandidates.assign ((size_t) (longestRun / (CaptureRing::blocksPerGroup * CaptureRing::blockSize)
+                                     + longestRun / CaptureRing::blockSize + 8),
+                           {});
     active = false;
 }
 
@@ -53,6 +56,8 @@ bool ClickScan::start (const CaptureRing& ring, const Repeat& newRepeat, int new
     lastClick = -newWindow;
     sum = 0.0f;
     count = 0;
+    passStart = 0.0;
+    peakSettled = true;
     firstDip = 0;
     dipCount = 0;
     played = 0;
@@ -71,7 +76,7 @@ bool ClickScan::start (const CaptureRing& ring, const Repeat& newRepeat, int new
 
     readAsAtStart (ring, ringIndexOf (ring, 0), previousL, previousR);
     peak = peakOfRepeat (ring);
-    active = peak >= 1.0e-5f;
+    active = ! peakSettled || peak >= silence;
     return active;
 }
 
@@ -139,7 +144,7 @@ size_t ClickScan::ringIndexOf (const CaptureRing& ring, int k) const noexcept
 // block the samples are tried from the loudest down, until one the repeat reads is
 // found and no run left can hold anything louder. Should the search grow long (a
 // signal whose loud samples the repeat keeps stepping over), the repeat is read in
-// full instead.
+// full instead, as it plays.
 float ClickScan::peakOfRepeat (const CaptureRing& ring) noexcept
 {
     const int candidates = gatherPeakCandidates (ring);
@@ -150,9 +155,8 @@ float ClickScan::peakOfRepeat (const CaptureRing& ring) noexcept
     auto end = first + candidates;
     std::make_heap (first, end);
 
-    // A few tens of microseconds of reads, or an eighth of what reading the repeat
-    // in full would take: the search rarely needs more than a handful of samples.
-    int readsLeft = std::max (16384, repeat.length / 8);
+    // The search rarely needs more than a handful of samples.
+    int readsLeft = peakSearchReads;
     float loudest = 0.0f;
     while (first != end && first->bound > loudest)
     {
@@ -167,7 +171,7 @@ float ClickScan::peakOfRepeat (const CaptureRing& ring) noexcept
 
         loudest = loudestReadWithin (ring, candidate, loudest, readsLeft);
         if (readsLeft < 0)
-            return peakReadingEverySample (ring);
+            return peakBetween (ring, loudest, candidate.bound);
     }
     return loudest;
 }
@@ -193,7 +197,7 @@ int ClickScan::gatherPeakCandidates (const CaptureRing& ring) noexcept
     if (slice > ring.longestSlice())
         return -1;
 
-    constexpr int groupSamples = blocksPerGroup * CaptureRing::blockSize;
+    constexpr int groupSamples = CaptureRing::blocksPerGroup * CaptureRing::blockSize;
     int candidates = 0;
     for (int offset = firstOffset; offset < endOffset;)
     {
@@ -292,12 +296,63 @@ float ClickScan::peakReadingEverySample (const CaptureRing& ring) const noexcept
     return loudest;
 }
 
+// The peak lies between the loudest sample the search found read and the bound of
+// the run it was searching. Returns the bound, and reads the repeat on as it plays.
+// Whether a repeat is silent is settled here: one without a sample found loud enough
+// is read in full at once.
+float ClickScan::peakBetween (const CaptureRing& ring, float loudestRead, float bound) noexcept
+{
+    if (loudestRead < silence)
+        return peakReadingEverySample (ring);
+
+    peakSettled = false;
+    peakLow = loudestRead;
+    peakReadTo = 0;
+    peakPassStart = 0.0;
+    return bound;
+}
+
+// Reads up to `reads` more samples of the repeat, as it was at its start, for its
+// peak. The peak is settled once the whole repeat is read, or once a sample reaches
+// the bound above it.
+void ClickScan::readPeakOn (const CaptureRing& ring, int reads) noexcept
+{
+    const int end = std::min (repeat.length, peakReadTo + reads);
+    float loudest = peakLow;
+    for (; peakReadTo < end; ++peakReadTo)
+    {
+        float sampleL, sampleR;
+        readAsAtStart (ring, ringIndexStepping (ring, peakReadTo, peakPassStart), sampleL, sampleR);
+        loudest = std::max ({ loudest, std::abs (sampleL), std::abs (sampleR) });
+    }
+
+    peakLow = loudest;
+    if (peakReadTo == repeat.length || peakLow >= peak)
+    {
+        peak = peakLow;
+        peakSettled = true;
+    }
+}
+
+// The ring index that sample k of the repeat reads, for k rising one at a time: the
+// pass through the slice is carried along instead of divided out, which gives what
+// ringIndexOf gives, as the remainder of a read position past whole passes is exact
+// either way.
+size_t ClickScan::ringIndexStepping (const CaptureRing& ring, int k, double& passBegin) const noexcept
+{
+    const double x = k * repeat.rate;
+    const double sliceLength = repeat.slice.length;
+    if (x >= passBegin + sliceLength)
+        passBegin = x < passBegin + 2.0 * sliceLength ? passBegin + sliceLength : x - std::fmod (x, sliceLength);
+
+    const double position = repeat.slice.ringPosition (ring, x - passBegin);
+    return (size_t) std::clamp ((int) position, 0, ring.length() - 1);
+}
+
 // Reads the repeat up to `last` and decides for every sample read whether a click
 // sits there.
 void ClickScan::decideClicksThrough (const CaptureRing& ring, int last) noexcept
 {
-    const float quietestMean = 0.01f * peak;
-    const float loudEnough = 0.08f * peak;
     float runningSum = sum;
     int runningCount = count;
 
@@ -305,13 +360,22 @@ void ClickScan::decideClicksThrough (const CaptureRing& ring, int last) noexcept
     {
         const int k = decided;
         float sampleL, sampleR;
-        readAsAtStart (ring, ringIndexOf (ring, k), sampleL, sampleR);
+        readAsAtStart (ring, ringIndexStepping (ring, k, passStart), sampleL, sampleR);
         const float difference = std::max (std::abs (sampleL - previousL), std::abs (sampleR - previousR));
         previousL = sampleL;
         previousR = sampleR;
 
-        const float mean = std::max (runningCount > 0 ? runningSum / (float) runningCount : quietestMean, quietestMean);
-        if (difference > 6.0f * mean && difference > loudEnough && k - lastClick >= window)
+        // A louder peak finds fewer clicks: where the peak's bounds disagree, the
+        // peak is read on until they agree or it is settled.
+        const bool apart = k - lastClick >= window;
+        bool click = apart && clickAgainst (peak, difference, runningSum, runningCount);
+        while (apart && ! click && ! peakSettled && clickAgainst (peakLow, difference, runningSum, runningCount))
+        {
+            readPeakOn (ring, peakReadsUndecided);
+            click = peakSettled && clickAgainst (peak, difference, runningSum, runningCount);
+        }
+
+        if (click)
         {
             dipAroundClick (k);
             lastClick = k;
@@ -332,6 +396,13 @@ void ClickScan::decideClicksThrough (const CaptureRing& ring, int last) noexcept
 
     sum = runningSum;
     count = runningCount;
+}
+
+bool ClickScan::clickAgainst (float peakLevel, float difference, float runningSum, int runningCount) const noexcept
+{
+    const float quietestMean = 0.01f * peakLevel;
+    const float mean = std::max (runningCount > 0 ? runningSum / (float) runningCount : quietestMean, quietestMean);
+    return difference > 6.0f * mean && difference > 0.08f * peakLevel;
 }
 
 // Dips that end before the sample being played are never heard: a repeat that
@@ -379,6 +450,8 @@ float ClickScan::gainAt (const CaptureRing& ring, int position) noexcept
 {
     position = std::clamp (position, 0, repeat.length - 1);
     played = position;
+    if (! peakSettled)
+        readPeakOn (ring, peakReadsPerSample);
     const int needed = std::min (repeat.length - 1, position + window);
     if (decided <= needed)
         decideClicksThrough (ring, std::min (repeat.length - 1, needed + decisionStretch));

@@ -32,6 +32,7 @@ public:
     // Scans a repeat that starts now, dipping `window` samples either side of each
     // click. Tells whether the click gain applies: a silent repeat, or one without a
     // slice, is left alone, and a repeat without clicks keeps a gain of exactly 1.
+    // Where the peak search grows long, the repeat's peak is read on as it plays.
     bool start (const CaptureRing& ring, const Repeat& repeat, int window) noexcept;
     void stop() noexcept { active = false; }
     bool isActive() const noexcept { return active; }
@@ -40,7 +41,7 @@ public:
     void holdBeforeOverwriting (const CaptureRing& ring, int position) noexcept
     {
         // Once the scan has read the whole repeat, nothing more needs keeping.
-        if (active && decided < repeat.length && overwritten < ring.length())
+        if (active && (decided < repeat.length || ! peakSettled) && overwritten < ring.length())
             hold (ring, position);
     }
 
@@ -81,6 +82,10 @@ private:
                              int& readsLeft) const noexcept;
     bool repeatReadsAt (const CaptureRing& ring, int offset, int& readsLeft) const noexcept;
     float peakReadingEverySample (const CaptureRing& ring) const noexcept;
+    float peakBetween (const CaptureRing& ring, float loudestRead, float bound) noexcept;
+    void readPeakOn (const CaptureRing& ring, int reads) noexcept;
+    size_t ringIndexStepping (const CaptureRing& ring, int k, double& passBegin) const noexcept;
+    bool clickAgainst (float peakLevel, float difference, float runningSum, int runningCount) const noexcept;
     void decideClicksThrough (const CaptureRing& ring, int last) noexcept;
     void dipAroundClick (int click) noexcept;
     float dippedGain (int position) noexcept;
@@ -89,18 +94,31 @@ private:
     bool active = false;
     int window = 8;
     int meanWindow = 8;
-    float peak = 0.0f;
+    float peak = 0.0f; // while the peak is not settled, a bound above it
+
+    // A peak search that grows long stops at a lower and an upper bound on the peak,
+    // and the repeat is read on for it a few samples per sample played. A click is
+    // decided between the bounds where both give the same answer.
+    static constexpr int peakSearchReads = 1024;
+    static constexpr int peakReadsPerSample = 8;
+    static constexpr int peakReadsUndecided = 4096;
+    bool peakSettled = true;
+    float peakLow = 0.0f;
+    int peakReadTo = 0;
+    double peakPassStart = 0.0;
     int decided = 1; // the samples below here are read and their clicks found
     int lastClick = 0;
     float sum = 0.0f;
     int count = 0;
     float previousL = 0.0f, previousR = 0.0f;
+    double passStart = 0.0; // where the pass through the slice that the scan reads in began
     int ringLength = 0;
     int beforeSlice = 0; // the ring position of offset 0
 
     // Clicks are found at most a window and a stretch ahead of the sample played and
     // are at least a window apart: only a few dips reach the samples still to play.
-    static constexpr int decisionStretch = 256;
+    // The stretch is short, as a repeat's first block decides its whole first window.
+    static constexpr int decisionStretch = 64;
     static constexpr int dipSlots = 64;
     std::array<Dip, dipSlots> dips;
     int firstDip = 0;
@@ -118,6 +136,5 @@ private:
     std::vector<float> heldLeft, heldRight;
 
     // A long slice spans thousands of blocks: the search orders groups of them first.
-    static constexpr int blocksPerGroup = 64;
     std::vector<PeakCandidate> peakCandidates;
 };

@@ -378,3 +378,63 @@ INSTANTIATE_TEST_SUITE_P (
                   0.7f,
                   8.0 }),
     plinket::test::CaseName());
+
+// One or two octaves up over a short even slice, a repeat reads only the even
+// positions of the ring, pass after pass. Every block of the ring holds a loud
+// sample at an odd position, and some blocks a quieter one at an even position, so
+// the peak search tries loud samples the repeat never reads until it gives up with
+// the peak between bounds. The scan then reads the repeat on for its peak as it
+// plays, and the jumps of the spikes material fall on both sides of the click
+// threshold within those bounds.
+TEST (ClickScanEquivalence, GivesTheGainsOfTheFullScanWhereThePeakSearchGivesUp)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int ringLength = 480000;
+    constexpr int window = 384;
+    auto audio = spikes (ringLength + 40 * 48000, sampleRate, 90.0);
+    juce::Random random (23);
+    for (size_t block = 0; block + 1 < audio.left.size() / CaptureRing::blockSize; ++block)
+    {
+        const size_t first = block * CaptureRing::blockSize;
+        audio.left[first + 2 * (size_t) random.nextInt (32) + 1] = 0.7f + 0.2f * random.nextFloat();
+        if (random.nextInt (8) == 0)
+            audio.right[first + 2 * (size_t) random.nextInt (32)] = 0.3f + 0.4f * random.nextFloat();
+    }
+
+    CaptureRing ring;
+    ClickScan scan;
+    ring.prepare (ringLength);
+    scan.prepare (ring, sampleRate);
+    size_t next = 0;
+    const auto record = [&]
+    {
+        scan.holdBeforeOverwriting (ring, ring.writePosition());
+        ring.record (audio.left[next], audio.right[next]);
+        ++next;
+    };
+    while (next < (size_t) ringLength)
+        record();
+
+    for (int repeats = 0; repeats < 24; ++repeats)
+    {
+        const int slice = 2 * (1000 + random.nextInt (1500));
+        const int back = slice + 2 + random.nextInt (4000);
+        const int start = (ring.writePosition() - back + ringLength) % ringLength;
+        const ClickScan::Repeat repeat{ .length = slice * (4 + random.nextInt (16)),
+                                        .rate = random.nextBool() ? 2.0 : 4.0,
+                                        .slice = { .start = start - start % 2, .length = slice, .reversed = false } };
+        ASSERT_LT (next + (size_t) repeat.length, audio.left.size());
+
+        const auto expected = scanInFull (ring, repeat, window, sampleRate);
+        ASSERT_TRUE (expected.applies);
+        EXPECT_TRUE (scan.start (ring, repeat, window));
+        for (int k = 0; k < repeat.length; ++k)
+        {
+            record();
+            const float gain = scan.gainAt (ring, k);
+            ASSERT_EQ (std::bit_cast<uint32_t> (gain), std::bit_cast<uint32_t> (expected.gains[(size_t) k]))
+                << "gain " << gain << " where the full scan has " << expected.gains[(size_t) k] << " at sample " << k
+                << " of a repeat of " << repeat.length << ", slice " << slice << ", rate " << repeat.rate;
+        }
+    }
+}
