@@ -141,9 +141,12 @@ void timeScanRun (double rate, std::vector<double>& fastest)
     {
         const int slice = 2 * (int) (rate * (0.02 + 0.03 * random.nextDouble()));
         const int start = (ring.writePosition() - slice - 2 - random.nextInt (4000) + ringLength) % ringLength;
-        const ClickScan::Repeat repeat{ .length = slice * (4 + random.nextInt (16)),
-                                        .rate = random.nextBool() ? 2.0 : 4.0,
-                                        .slice = { .start = start - start % 2, .length = slice, .reversed = false } };
+        const int repeatLength = slice * (4 + random.nextInt (16));
+        const ClickScan::Repeat repeat{
+            .reader = { .slice = { .start = start - start % 2, .length = slice, .reversed = false },
+                        .rate = random.nextBool() ? 2.0 : 4.0 },
+            .length = repeatLength
+        };
         for (int k = 0; k < repeat.length && block < fastest.size(); k += blockSize, ++block)
         {
             const auto begin = std::chrono::steady_clock::now();

@@ -46,7 +46,7 @@ void ClickScan::prepare (const CaptureRing& ring, double sampleRate)
 bool ClickScan::start (const CaptureRing& ring, const Repeat& newRepeat, int newWindow) noexcept
 {
     active = false;
-    if (newRepeat.length < 4 || newRepeat.length > ring.length() || newRepeat.slice.length <= 0)
+    if (newRepeat.length < 4 || newRepeat.length > ring.length() || newRepeat.reader.slice.length <= 0)
         return false;
 
     repeat = newRepeat;
@@ -62,7 +62,7 @@ bool ClickScan::start (const CaptureRing& ring, const Repeat& newRepeat, int new
     dipCount = 0;
     played = 0;
     ringLength = ring.length();
-    beforeSlice = repeat.slice.start - 1;
+    beforeSlice = repeat.reader.slice.start - 1;
     if (beforeSlice < 0)
         beforeSlice += ringLength;
 
@@ -72,7 +72,7 @@ bool ClickScan::start (const CaptureRing& ring, const Repeat& newRepeat, int new
     // overwrites them.
     firstOverwrittenOffset = offsetInScan (ring.writePosition());
     overwritten = 0;
-    slotsBeforeWrap = std::max (0, repeat.slice.length + 2 - firstOverwrittenOffset);
+    slotsBeforeWrap = std::max (0, repeat.reader.slice.length + 2 - firstOverwrittenOffset);
 
     readAsAtStart (ring, ringIndexOf (ring, 0), previousL, previousR);
     peak = peakOfRepeat (ring);
@@ -104,7 +104,7 @@ int ClickScan::heldSlot (int offset) const noexcept
 void ClickScan::hold (const CaptureRing& ring, int position) noexcept
 {
     const int offset = offsetInScan (position);
-    if (offset < repeat.slice.length + 2)
+    if (offset < repeat.reader.slice.length + 2)
     {
         const auto slot = (size_t) heldSlot (offset);
         if (slot < heldLeft.size())
@@ -131,11 +131,7 @@ void ClickScan::readAsAtStart (const CaptureRing& ring, size_t index, float& sam
 
 size_t ClickScan::ringIndexOf (const CaptureRing& ring, int k) const noexcept
 {
-    double x = k * repeat.rate;
-    if (repeat.slice.length > 0)
-        x = remainderWithin (x, repeat.slice.length);
-
-    const double position = repeat.slice.ringPosition (ring, x);
+    const double position = repeat.reader.slice.ringPosition (ring, repeat.reader.afterPlaying (k).position());
     return (size_t) std::clamp ((int) position, 0, ring.length() - 1);
 }
 
@@ -182,13 +178,13 @@ float ClickScan::peakOfRepeat (const CaptureRing& ring) noexcept
 // reaches. Returns -1 for a slice longer than the longest a voice cuts.
 int ClickScan::gatherPeakCandidates (const CaptureRing& ring) noexcept
 {
-    const int slice = repeat.slice.length;
-    const double furthest = (repeat.length - 1) * repeat.rate;
+    const int slice = repeat.reader.slice.length;
+    const double furthest = (repeat.length - 1) * repeat.reader.rate;
     int firstOffset = 0, endOffset = slice + 2;
 
     if (furthest < slice)
     {
-        if (repeat.slice.reversed)
+        if (repeat.reader.slice.reversed)
             firstOffset = std::max (0, (int) std::floor (slice - furthest) - 1);
         else
             endOffset = std::min (endOffset, (int) std::floor (furthest) + 3);
@@ -259,25 +255,26 @@ float ClickScan::loudestReadWithin (const CaptureRing& ring, const PeakCandidate
 // exactly as the scan does.
 bool ClickScan::repeatReadsAt (const CaptureRing& ring, int offset, int& readsLeft) const noexcept
 {
-    const double slice = repeat.slice.length;
+    const double slice = repeat.reader.slice.length;
     const auto position = (size_t) ringPositionAtOffset (offset);
 
     // A forward read at slice position x lands on offset x + 1, a reversed one on
     // offset slice - x.
-    const double lowX = std::max (repeat.slice.reversed ? slice - offset - 1 : offset - 2.0, 0.0);
-    const double highX = std::min (repeat.slice.reversed ? slice - offset + 1 : (double) offset, slice);
+    const double lowX = std::max (repeat.reader.slice.reversed ? slice - offset - 1 : offset - 2.0, 0.0);
+    const double highX = std::min (repeat.reader.slice.reversed ? slice - offset + 1 : (double) offset, slice);
     if (lowX > highX)
         return false;
 
     const auto lastSample = (long long) repeat.length - 1;
     for (long long pass = 0;; ++pass)
     {
-        const auto firstK = std::max (0LL, (long long) std::ceil ((lowX + (double) pass * slice) / repeat.rate) - 1);
+        const auto firstK =
+            std::max (0LL, (long long) std::ceil ((lowX + (double) pass * slice) / repeat.reader.rate) - 1);
         if (firstK > lastSample)
             return false;
 
         const auto lastK =
-            std::min (lastSample, (long long) std::floor ((highX + (double) pass * slice) / repeat.rate) + 1);
+            std::min (lastSample, (long long) std::floor ((highX + (double) pass * slice) / repeat.reader.rate) + 1);
         readsLeft -= (int) (lastK - firstK + 1);
         for (auto k = firstK; k <= lastK; ++k)
             if (ringIndexOf (ring, (int) k) == position)
@@ -340,12 +337,12 @@ void ClickScan::readPeakOn (const CaptureRing& ring, int reads) noexcept
 // either way.
 size_t ClickScan::ringIndexStepping (const CaptureRing& ring, int k, double& passBegin) const noexcept
 {
-    const double x = k * repeat.rate;
-    const double sliceLength = repeat.slice.length;
+    const double x = k * repeat.reader.rate;
+    const double sliceLength = repeat.reader.slice.length;
     if (x >= passBegin + sliceLength)
         passBegin = x < passBegin + 2.0 * sliceLength ? passBegin + sliceLength : x - std::fmod (x, sliceLength);
 
-    const double position = repeat.slice.ringPosition (ring, x - passBegin);
+    const double position = repeat.reader.slice.ringPosition (ring, x - passBegin);
     return (size_t) std::clamp ((int) position, 0, ring.length() - 1);
 }
 

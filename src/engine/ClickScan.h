@@ -18,13 +18,12 @@
 class ClickScan
 {
 public:
-    // The repeat as the scan reads it: sample k of it reads the ring where a voice
-    // reads k samples into its slice at a steady rate, without interpolation.
+    // The repeat as the scan reads it: sample k of it reads the ring where its reader
+    // stands after k samples at its steady rate, without interpolation.
     struct Repeat
     {
+        SliceReader reader;
         int length = 0;
-        double rate = 1.0;
-        Slice slice;
     };
 
     void prepare (const CaptureRing& ring, double sampleRate);

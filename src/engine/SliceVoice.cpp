@@ -306,8 +306,7 @@ void SliceVoice::renderVoice (float& wetL, float& wetR) noexcept
 // the first sample plays.
 void SliceVoice::startClickScan() noexcept
 {
-    clickScan.start (ring,
-                     { .length = repeat.repeatLength, .rate = repeat.reading.rate, .slice = repeat.reading.slice },
+    clickScan.start (ring, { .reader = repeat.reading.afterPlaying (0), .length = repeat.repeatLength },
                      *repeat.dueScanWindow);
     repeat.dueScanWindow.reset();
 }

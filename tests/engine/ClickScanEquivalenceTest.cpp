@@ -110,8 +110,8 @@ ReferenceScan scanInFull (const CaptureRing& ring, const ClickScan::Repeat& repe
     float previousL = 0.0f, previousR = 0.0f;
     for (int k = 0; k < n; ++k)
     {
-        double x = k * repeat.rate;
-        const auto& slice = repeat.slice;
+        double x = k * repeat.reader.rate;
+        const auto& slice = repeat.reader.slice;
         if (slice.length > 0)
             x = std::fmod (x, (double) slice.length);
 
@@ -252,12 +252,14 @@ protected:
             const int repeatLength = std::max (4, (int) (slice * between (random, 0.02, 2.0)));
             const bool replay = random.nextFloat() < c.replayChance;
             const int back = replay ? replayDistance (random, slice, repeatLength, window, c.sampleRate) : slice + 1;
-            const ClickScan::Repeat repeat{ .length = repeatLength,
-                                            .rate = between (random, c.slowestRate, c.fastestRate),
-                                            .slice = { .start = (ring.writePosition() - back + ring.length())
-                                                                % ring.length(),
-                                                       .length = slice,
-                                                       .reversed = random.nextFloat() < c.reverseChance } };
+            const double rate = between (random, c.slowestRate, c.fastestRate);
+            const ClickScan::Repeat repeat{
+                .reader = { .slice = { .start = (ring.writePosition() - back + ring.length()) % ring.length(),
+                                       .length = slice,
+                                       .reversed = random.nextFloat() < c.reverseChance },
+                            .rate = rate },
+                .length = repeatLength
+            };
 
             const auto expected = scanInFull (ring, repeat, window, c.sampleRate);
             EXPECT_EQ (scan.start (ring, repeat, window), expected.applies);
@@ -277,7 +279,8 @@ protected:
                 {
                     ADD_FAILURE() << "gain " << gain << " where the full scan has " << expected.gains[(size_t) k]
                                   << " at sample " << k << " of a repeat of " << repeat.length << ", slice " << slice
-                                  << ", rate " << repeat.rate << (repeat.slice.reversed ? ", reversed" : "");
+                                  << ", rate " << repeat.reader.rate
+                                  << (repeat.reader.slice.reversed ? ", reversed" : "");
                     return tally;
                 }
             }
@@ -420,9 +423,12 @@ TEST (ClickScanEquivalence, GivesTheGainsOfTheFullScanWhereThePeakSearchGivesUp)
         const int slice = 2 * (1000 + random.nextInt (1500));
         const int back = slice + 2 + random.nextInt (4000);
         const int start = (ring.writePosition() - back + ringLength) % ringLength;
-        const ClickScan::Repeat repeat{ .length = slice * (4 + random.nextInt (16)),
-                                        .rate = random.nextBool() ? 2.0 : 4.0,
-                                        .slice = { .start = start - start % 2, .length = slice, .reversed = false } };
+        const int repeatLength = slice * (4 + random.nextInt (16));
+        const ClickScan::Repeat repeat{
+            .reader = { .slice = { .start = start - start % 2, .length = slice, .reversed = false },
+                        .rate = random.nextBool() ? 2.0 : 4.0 },
+            .length = repeatLength
+        };
         ASSERT_LT (next + (size_t) repeat.length, audio.left.size());
 
         const auto expected = scanInFull (ring, repeat, window, sampleRate);
@@ -434,7 +440,7 @@ TEST (ClickScanEquivalence, GivesTheGainsOfTheFullScanWhereThePeakSearchGivesUp)
             const float gain = scan.gainAt (ring, k);
             ASSERT_EQ (std::bit_cast<uint32_t> (gain), std::bit_cast<uint32_t> (expected.gains[(size_t) k]))
                 << "gain " << gain << " where the full scan has " << expected.gains[(size_t) k] << " at sample " << k
-                << " of a repeat of " << repeat.length << ", slice " << slice << ", rate " << repeat.rate;
+                << " of a repeat of " << repeat.length << ", slice " << slice << ", rate " << repeat.reader.rate;
         }
     }
 }
