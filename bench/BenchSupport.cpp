@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include "engine/EngineTiming.h"
 #include "presets/FactoryPresetBank.h"
 #include "support/PresetParameters.h"
 
@@ -134,7 +135,7 @@ std::vector<Scenario> scenarios()
 // decayed less was set back to 1 inside the block.
 bool triggeredInBlock (float flashBefore, float flashAfter, int blockSize, double rate)
 {
-    const auto decayPerBlock = (float) std::exp (-blockSize / (rate * 0.06));
+    const auto decayPerBlock = (float) std::exp (-blockSize / (rate * engineTiming::flashFadeSeconds));
     return flashAfter > flashBefore * decayPerBlock * 1.001f + 1.0e-6f;
 }
 

@@ -42,7 +42,7 @@ void memoryPerInstance (benchmark::State& state, double rate)
         perInstance = (heapBytesInUse() - before) / instances;
     }
 
-    const double ringBytes = 2.0 * std::ceil (rate * engineTiming::captureSeconds) * sizeof (float);
+    const double ringBytes = 2.0 * engineTiming::captureLength (rate) * sizeof (float);
     state.counters["instance_MB"] = perInstance / megabyte;
     state.counters["ring_MB"] = ringBytes / megabyte;
     state.counters["beyond_ring_MB"] = (perInstance - ringBytes) / megabyte;

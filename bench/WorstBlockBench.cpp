@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 #include "engine/CaptureRing.h"
 #include "engine/ClickScan.h"
+#include "engine/EngineTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,7 +103,7 @@ void worstBlock (benchmark::State& state, const Scenario& scenario, double bpm, 
 // Every run plays the same repeats, so each block counts with its fastest time.
 void timeScanRun (double rate, std::vector<double>& fastest)
 {
-    const auto ringLength = (int) std::ceil (rate * 10.0);
+    const auto ringLength = engineTiming::captureLength (rate);
     const int window = (int) std::lround (0.008 * rate);
     juce::Random random (23);
     std::vector<float> left ((size_t) ringLength), right ((size_t) ringLength);

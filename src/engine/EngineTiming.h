@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 // The engine's fixed times, shared by its parts and by the tools that drive it.
 namespace engineTiming
@@ -11,6 +12,11 @@ inline constexpr double lowestSampleRate = 8000.0;
 
 // How much input the capture ring keeps: the longest past a repeat can reach.
 inline constexpr double captureSeconds = 10.0;
+
+inline int captureLength (double sampleRate) noexcept
+{
+    return (int) std::ceil (sampleRate * captureSeconds);
+}
 
 // Every crossfade, wrap window and release lasts at least this long, and never
 // fewer than 8 samples.

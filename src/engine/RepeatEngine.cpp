@@ -25,7 +25,7 @@ bool RepeatEngine::prepare (double newSampleRate)
     prepared = true;
     shaping.prepare (sampleRate);
 
-    ring.prepare ((int) std::ceil (sampleRate * engineTiming::captureSeconds));
+    ring.prepare (engineTiming::captureLength (sampleRate));
     voice.prepare (sampleRate);
     stepClock.prepare (sampleRate);
     repeatFilter.prepare (sampleRate);

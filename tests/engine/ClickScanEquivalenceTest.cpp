@@ -1,6 +1,7 @@
 #include "EngineRig.h"
 #include "engine/CaptureRing.h"
 #include "engine/ClickScan.h"
+#include "engine/EngineTiming.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,7 @@ protected:
         const auto length = (int) (c.seconds * c.sampleRate);
         const auto audio =
             c.material == Material::spikes ? spikes (length, c.sampleRate, c.bpm) : beats (length, c.sampleRate);
-        ring.prepare ((int) std::ceil (c.sampleRate * 10.0));
+        ring.prepare (engineTiming::captureLength (c.sampleRate));
         scan.prepare (ring, c.sampleRate);
         const int window = std::max (8, (int) std::lround (c.windowMs * 0.001 * c.sampleRate));
 
