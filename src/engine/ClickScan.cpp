@@ -131,7 +131,12 @@ void ClickScan::readAsAtStart (const CaptureRing& ring, size_t index, float& sam
 
 size_t ClickScan::ringIndexOf (const CaptureRing& ring, int k) const noexcept
 {
-    const double position = repeat.reader.slice.ringPosition (ring, repeat.reader.afterPlaying (k).position());
+    return ringIndexAt (ring, repeat.reader.afterPlaying (k).position());
+}
+
+size_t ClickScan::ringIndexAt (const CaptureRing& ring, double slicePosition) const noexcept
+{
+    const double position = repeat.reader.slice.ringPosition (ring, slicePosition);
     return (size_t) std::clamp ((int) position, 0, ring.length() - 1);
 }
 
@@ -342,8 +347,7 @@ size_t ClickScan::ringIndexStepping (const CaptureRing& ring, int k, double& pas
     if (x >= passBegin + sliceLength)
         passBegin = x < passBegin + 2.0 * sliceLength ? passBegin + sliceLength : x - std::fmod (x, sliceLength);
 
-    const double position = repeat.reader.slice.ringPosition (ring, x - passBegin);
-    return (size_t) std::clamp ((int) position, 0, ring.length() - 1);
+    return ringIndexAt (ring, x - passBegin);
 }
 
 // Reads the repeat up to `last` and decides for every sample read whether a click

@@ -73,6 +73,7 @@ private:
     int heldSlot (int offset) const noexcept;
     void readAsAtStart (const CaptureRing& ring, size_t index, float& sampleL, float& sampleR) const noexcept;
     size_t ringIndexOf (const CaptureRing& ring, int k) const noexcept;
+    size_t ringIndexAt (const CaptureRing& ring, double slicePosition) const noexcept;
     float peakOfRepeat (const CaptureRing& ring) noexcept;
     int gatherPeakCandidates (const CaptureRing& ring) noexcept;
     std::vector<PeakCandidate>::iterator splitIntoBlocks (const CaptureRing& ring, const PeakCandidate& group,
